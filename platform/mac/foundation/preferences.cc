@@ -1,0 +1,252 @@
+#include "platform/mac/foundation/preferences.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include "platform/mac/foundation/search_paths.h"
+
+namespace foundation {
+namespace {
+
+// A domain name becomes part of a file name, so it must be one plain component.
+bool IsPlainDomainName(std::string_view domain) {
+  return !domain.empty() && domain != "." && domain != ".." &&
+         domain.find('/') == std::string_view::npos && domain.find('\0') == std::string_view::npos;
+}
+
+// Reads the top-level dictionary of a property-list file; an absent, unreadable or malformed file,
+// or one whose top level is not a dictionary, reads as no dictionary.
+PropertyList ReadDictionary(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return nullptr;
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (data.empty() || data.size() > UINT32_MAX)
+    return nullptr;
+  plist_t root = nullptr;
+  plist_from_memory(data.data(), static_cast<uint32_t>(data.size()), &root);
+  PropertyList owned(root);
+  if (!root || plist_get_node_type(root) != PLIST_DICT)
+    return nullptr;
+  return owned;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, const char* data, size_t size) {
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  if (error)
+    return false;
+  std::string temp_template =
+      (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::vector<char> temp_name(temp_template.begin(), temp_template.end());
+  temp_name.push_back('\0');
+  int fd = mkstemp(temp_name.data());
+  if (fd < 0)
+    return false;
+  bool ok = fchmod(fd, 0644) == 0;
+  for (size_t written = 0; ok && written < size;) {
+    ssize_t n = write(fd, data + written, size - written);
+    if (n < 0 && errno == EINTR)
+      continue;
+    ok = n > 0;
+    if (ok)
+      written += static_cast<size_t>(n);
+  }
+  ok = fsync(fd) == 0 && ok;
+  ok = close(fd) == 0 && ok;
+  if (ok)
+    ok = rename(temp_name.data(), path.c_str()) == 0;
+  if (!ok)
+    unlink(temp_name.data());
+  return ok;
+}
+
+// Unsynchronised changes by file: key -> new value (null removes the key).
+using PendingChanges = std::map<std::string, PropertyList, std::less<>>;
+
+std::mutex& PendingLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// Guarded by PendingLock().
+std::map<std::filesystem::path, PendingChanges>& Pending() {
+  static std::map<std::filesystem::path, PendingChanges> pending;
+  return pending;
+}
+
+// The value of `key` at one level: the pending change when there is one, else the file's value.
+// Sets `found` when the level decides (it has the key, or a pending removal of it).
+PropertyList LevelValue(const std::filesystem::path& path, std::string_view key, bool& found) {
+  found = false;
+  {
+    std::lock_guard<std::mutex> hold(PendingLock());
+    auto file = Pending().find(path);
+    if (file != Pending().end()) {
+      auto change = file->second.find(key);
+      if (change != file->second.end()) {
+        found = true;
+        return change->second ? PropertyList(plist_copy(change->second.get())) : nullptr;
+      }
+    }
+  }
+  PropertyList dict = ReadDictionary(path);
+  if (!dict)
+    return nullptr;
+  plist_t item = plist_dict_get_item(dict.get(), std::string(key).c_str());
+  if (!item)
+    return nullptr;
+  found = true;
+  return PropertyList(plist_copy(item));
+}
+
+}  // namespace
+
+std::optional<std::string> StringValue(const PropertyList& value) {
+  if (!value || plist_get_node_type(value.get()) != PLIST_STRING)
+    return std::nullopt;
+  uint64_t length = 0;
+  const char* text = plist_get_string_ptr(value.get(), &length);
+  return text ? std::string(text, length) : std::string();
+}
+
+PropertyList MakeString(std::string_view text) {
+  return PropertyList(plist_new_string(std::string(text).c_str()));
+}
+
+std::string CurrentHostIdentifier() {
+  char name[HOST_NAME_MAX + 1] = {};
+  if (gethostname(name, sizeof(name) - 1) != 0 || !name[0])
+    return "localhost";
+  std::string host(name);
+  for (char& c : host) {
+    if (c == '/')
+      c = '_';
+  }
+  return host;
+}
+
+std::optional<std::filesystem::path> PreferencesFilePath(std::string_view domain,
+                                                         PreferencesUser user,
+                                                         PreferencesHost host) {
+  if (!IsPlainDomainName(domain))
+    return std::nullopt;
+  std::optional<std::filesystem::path> library = FirstSearchPathFolder(
+      NSLibraryDirectory,
+      user == PreferencesUser::kCurrentUser ? NSUserDomainMask : NSLocalDomainMask);
+  if (!library)
+    return std::nullopt;
+  std::filesystem::path folder = *library / "Preferences";
+  if (host == PreferencesHost::kAnyHost)
+    return folder / (std::string(domain) + ".plist");
+  return folder / "ByHost" / (std::string(domain) + "." + CurrentHostIdentifier() + ".plist");
+}
+
+std::optional<std::filesystem::path> ForcedPreferencesFilePath(std::string_view domain) {
+  std::string login = CurrentLoginName();
+  if (!IsPlainDomainName(domain) || !IsPlainDomainName(login))
+    return std::nullopt;
+  std::optional<std::filesystem::path> library =
+      FirstSearchPathFolder(NSLibraryDirectory, NSLocalDomainMask);
+  if (!library)
+    return std::nullopt;
+  return *library / "Managed Preferences" / login / (std::string(domain) + ".plist");
+}
+
+PropertyList CFPreferencesCopyAppValue(std::string_view key, std::string_view domain) {
+  if (std::optional<std::filesystem::path> forced = ForcedPreferencesFilePath(domain)) {
+    if (PropertyList dict = ReadDictionary(*forced)) {
+      if (plist_t item = plist_dict_get_item(dict.get(), std::string(key).c_str()))
+        return PropertyList(plist_copy(item));
+    }
+  }
+  static constexpr std::pair<PreferencesUser, PreferencesHost> kSearchOrder[] = {
+      {PreferencesUser::kCurrentUser, PreferencesHost::kCurrentHost},
+      {PreferencesUser::kCurrentUser, PreferencesHost::kAnyHost},
+      {PreferencesUser::kAnyUser, PreferencesHost::kCurrentHost},
+      {PreferencesUser::kAnyUser, PreferencesHost::kAnyHost},
+  };
+  for (const auto& [user, host] : kSearchOrder) {
+    std::optional<std::filesystem::path> path = PreferencesFilePath(domain, user, host);
+    if (!path)
+      continue;
+    bool found = false;
+    PropertyList value = LevelValue(*path, key, found);
+    if (found)
+      return value;
+  }
+  return nullptr;
+}
+
+bool CFPreferencesAppValueIsForced(std::string_view key, std::string_view domain) {
+  std::optional<std::filesystem::path> forced = ForcedPreferencesFilePath(domain);
+  if (!forced)
+    return false;
+  PropertyList dict = ReadDictionary(*forced);
+  return dict && plist_dict_get_item(dict.get(), std::string(key).c_str()) != nullptr;
+}
+
+void CFPreferencesSetValue(std::string_view key,
+                           plist_t value,
+                           std::string_view domain,
+                           PreferencesUser user,
+                           PreferencesHost host) {
+  std::optional<std::filesystem::path> path = PreferencesFilePath(domain, user, host);
+  if (!path)
+    return;
+  std::lock_guard<std::mutex> hold(PendingLock());
+  Pending()[*path].insert_or_assign(std::string(key),
+                                    value ? PropertyList(plist_copy(value)) : PropertyList());
+}
+
+bool CFPreferencesSynchronize(std::string_view domain, PreferencesUser user, PreferencesHost host) {
+  std::optional<std::filesystem::path> path = PreferencesFilePath(domain, user, host);
+  if (!path)
+    return false;
+  std::lock_guard<std::mutex> hold(PendingLock());
+  auto file = Pending().find(*path);
+  if (file == Pending().end() || file->second.empty())
+    return true;
+  PropertyList dict = ReadDictionary(*path);
+  bool existed = dict != nullptr;
+  if (!dict)
+    dict.reset(plist_new_dict());
+  for (const auto& [key, value] : file->second) {
+    if (value)
+      plist_dict_set_item(dict.get(), key.c_str(), plist_copy(value.get()));
+    else if (plist_dict_get_item(dict.get(), key.c_str()))
+      plist_dict_remove_item(dict.get(), key.c_str());
+  }
+  if (!existed && plist_dict_get_size(dict.get()) == 0) {
+    Pending().erase(file);
+    return true;
+  }
+  char* xml = nullptr;
+  uint32_t length = 0;
+  plist_to_xml(dict.get(), &xml, &length);
+  if (!xml)
+    return false;
+  bool written = WriteFileAtomically(*path, xml, length);
+  plist_to_xml_free(xml);
+  if (written)
+    Pending().erase(file);
+  return written;
+}
+
+void ResetPendingPreferencesForTesting() {
+  std::lock_guard<std::mutex> hold(PendingLock());
+  Pending().clear();
+}
+
+}  // namespace foundation

@@ -1,0 +1,76 @@
+#include "platform/updater/scoped_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <thread>
+
+namespace updater {
+namespace {
+
+std::mutex& FolderLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// Guarded by FolderLock().
+std::optional<std::filesystem::path>& FolderOverride() {
+  static std::optional<std::filesystem::path> folder;
+  return folder;
+}
+
+std::filesystem::path LockFolder() {
+  std::lock_guard<std::mutex> hold(FolderLock());
+  return FolderOverride().value_or("/tmp");
+}
+
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+constexpr std::chrono::milliseconds kRetryInterval(10);
+
+}  // namespace
+
+std::unique_ptr<ScopedLock> ScopedLock::Create(std::string_view name,
+                                               std::chrono::milliseconds timeout) {
+  if (!IsPlainFileName(name))
+    return nullptr;
+  std::filesystem::path path = LockFolder() / std::string(name);
+  // Read access suffices for flock, so a lock file created by another user still works.
+  int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0)
+    return nullptr;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+      return std::unique_ptr<ScopedLock>(new ScopedLock(std::string(name), fd));
+    if (errno != EWOULDBLOCK && errno != EINTR)
+      break;
+    auto now = std::chrono::steady_clock::now();
+    if (now >= deadline)
+      break;
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(kRetryInterval, deadline - now));
+  }
+  close(fd);
+  return nullptr;
+}
+
+ScopedLock::ScopedLock(std::string name, int fd) : name_(std::move(name)), fd_(fd) {}
+
+ScopedLock::~ScopedLock() {
+  // Closing the only descriptor of the open file releases the lock.
+  close(fd_);
+}
+
+void ScopedLock::SetLockFolderForTesting(std::optional<std::filesystem::path> folder) {
+  std::lock_guard<std::mutex> hold(FolderLock());
+  FolderOverride() = std::move(folder);
+}
+
+}  // namespace updater
