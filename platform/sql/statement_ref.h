@@ -1,0 +1,24 @@
+// Internal to platform/sql: the prepared statement that a Database's cache and its Statements
+// share.
+#ifndef PLATFORM_SQL_STATEMENT_REF_H_
+#define PLATFORM_SQL_STATEMENT_REF_H_
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace sql::internal {
+
+struct StatementRef {
+  StatementRef(sqlite3_stmt* prepared, std::string text) : stmt(prepared), sql(std::move(text)) {}
+  ~StatementRef() { sqlite3_finalize(stmt); }
+  StatementRef(const StatementRef&) = delete;
+  StatementRef& operator=(const StatementRef&) = delete;
+
+  sqlite3_stmt* stmt;  // Null once the database has closed.
+  const std::string sql;
+};
+
+}  // namespace sql::internal
+
+#endif  // PLATFORM_SQL_STATEMENT_REF_H_
