@@ -7,8 +7,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -25,13 +23,41 @@ bool IsPlainDomainName(std::string_view domain) {
          domain.find('/') == std::string_view::npos && domain.find('\0') == std::string_view::npos;
 }
 
+// The content of a regular file; empty when it cannot be opened or read, or is not a regular file
+// (a folder or a FIFO would fail or block).
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return std::nullopt;
+  struct stat info;
+  std::optional<std::string> content;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    content.emplace();
+    char buffer[4096];
+    while (true) {
+      ssize_t n = read(fd, buffer, sizeof(buffer));
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n < 0) {
+        content.reset();
+        break;
+      }
+      if (n == 0)
+        break;
+      content->append(buffer, static_cast<size_t>(n));
+    }
+  }
+  close(fd);
+  return content;
+}
+
 // Reads the top-level dictionary of a property-list file; an absent, unreadable or malformed file,
 // or one whose top level is not a dictionary, reads as no dictionary.
 PropertyList ReadDictionary(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
+  std::optional<std::string> content = ReadRegularFile(path);
+  if (!content)
     return nullptr;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string& data = *content;
   if (data.empty() || data.size() > UINT32_MAX)
     return nullptr;
   plist_t root = nullptr;
