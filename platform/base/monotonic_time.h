@@ -23,9 +23,9 @@ void YieldThread();
 class ScopedSchedulingHooksForTesting {
  public:
   struct Hooks {
-    std::function<int64_t()> now;
-    std::function<void(std::chrono::microseconds)> sleep;
-    std::function<void()> yield;
+    std::function<int64_t()> now = nullptr;
+    std::function<void(std::chrono::microseconds)> sleep = nullptr;
+    std::function<void()> yield = nullptr;
   };
   explicit ScopedSchedulingHooksForTesting(Hooks hooks);
   ~ScopedSchedulingHooksForTesting();
