@@ -347,6 +347,30 @@ struct Bind {
   }
 }
 
+// Starts the init of a new PID namespace and passes on its status. This is a process of its own
+// because after unshare(CLONE_NEWPID) a process can never fork again once that init is gone.
+[[noreturn]] void RunPidNamespace(const RunOptions& options,
+                                  const std::vector<Bind>& binds,
+                                  const std::string& cwd,
+                                  const sigset_t& original_mask) {
+  if (unshare(CLONE_NEWPID) != 0)
+    FailErrno("new PID namespace");
+  pid_t init = fork();
+  if (init < 0)
+    FailErrno("fork init");
+  if (init == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    RunChild(options, binds, cwd, original_mask);
+  }
+  for (;;) {
+    int status = 0;
+    if (waitpid(init, &status, 0) == init)
+      _exit(ShellStatus(status));
+    if (errno != EINTR)
+      FailErrno("wait for init");
+  }
+}
+
 std::vector<Bind> ResolveBinds(const RunOptions& options) {
   std::vector<std::string> wanted;
   // The trees the tests are built from and run in, wherever they are mounted.
@@ -402,8 +426,6 @@ int Supervise(const RunOptions& options) {
   char cwd[PATH_MAX];
   if (!getcwd(cwd, sizeof(cwd)))
     FailErrno("working directory");
-  if (options.pid && unshare(CLONE_NEWPID) != 0)
-    FailErrno("new PID namespace");
 
   pid_t supervisor = getpid();
   pid_t child = fork();
@@ -412,8 +434,10 @@ int Supervise(const RunOptions& options) {
   if (child == 0) {
     // If the supervisor is killed outright, the sandbox goes with it (all of it, with --pid).
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (!options.pid && getppid() != supervisor)
+    if (getppid() != supervisor)
       _exit(kSetupFailed);
+    if (options.pid)
+      RunPidNamespace(options, binds, cwd, original_mask);
     RunChild(options, binds, cwd, original_mask);
   }
 
