@@ -1,0 +1,154 @@
+#include "branding/browser_processes.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "platform/base/logging.h"
+
+namespace branding {
+namespace {
+
+// Real processes whose executables carry the names under test: copies of /bin/sleep.
+class BrowserProcessesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/browser_processes_unittest.XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    root_ = name;
+  }
+  void TearDown() override {
+    for (pid_t pid : children_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    SetGetRlimitFunctionForTesting(nullptr);
+    logging::SetLogMessageHandler(nullptr);
+    std::filesystem::remove_all(root_);
+  }
+
+  pid_t Start(const std::string& executable_name) {
+    const std::filesystem::path folder = root_ / std::to_string(children_.size());
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path exe = folder / executable_name;
+    std::filesystem::copy_file("/bin/sleep", exe);
+    std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execl(exe.c_str(), executable_name.c_str(), "30", nullptr);
+      _exit(127);
+    }
+    children_.push_back(pid);
+    // Wait until the child runs the copied executable.
+    for (int i = 0; i < 500; ++i) {
+      char target[4096];
+      const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+      const ssize_t length = readlink(link.c_str(), target, sizeof(target) - 1);
+      if (length > 0 && std::string(target, length) == exe.string())
+        break;
+      usleep(2000);
+    }
+    return pid;
+  }
+
+  std::filesystem::path root_;
+  std::vector<pid_t> children_;
+};
+
+TEST_F(BrowserProcessesTest, IsBrowserProcessMatchesExecutableNameExactly) {
+  struct Case {
+    const char* name;
+    bool expected;
+  } cases[] = {
+      {"Velmora", true},
+      {"velmora", false},
+      {"Velmora Helper", false},
+      {"Velmora2", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsBrowserProcess(Start(c.name)), c.expected) << c.name;
+  // An ended process has no executable path.
+  const pid_t gone = Start("Velmora");
+  kill(gone, SIGKILL);
+  waitpid(gone, nullptr, 0);
+  children_.erase(std::find(children_.begin(), children_.end(), gone));
+  EXPECT_FALSE(IsBrowserProcess(gone));
+  EXPECT_FALSE(IsBrowserProcess(0));
+}
+
+TEST_F(BrowserProcessesTest, CollectProcessDataRows) {
+  const pid_t browser = Start("VelmoraUnderTest");
+  const pid_t other = Start("VelmoraUnderTest");
+  const pid_t helper = Start("Velmora Helper");
+  Start("velmora");
+  const std::vector<ChildProcessEntry> children = {
+      {other, ProcessType::kRenderer, {u"Example page"}}};
+  std::vector<ProcessMemoryInformation> rows =
+      CollectProcessData(browser, root_ / "bin/VelmoraUnderTest", children);
+
+  // Other tests' helpers may run at the same time; look only at ours.
+  auto find = [&rows](pid_t pid) -> const ProcessMemoryInformation* {
+    for (const auto& row : rows) {
+      if (row.pid == pid)
+        return &row;
+    }
+    return nullptr;
+  };
+  for (const auto& row : rows)
+    EXPECT_NE(row.pid, children_[3]) << "lower-case name must not match";
+  const ProcessMemoryInformation* browser_row = find(browser);
+  const ProcessMemoryInformation* other_row = find(other);
+  const ProcessMemoryInformation* helper_row = find(helper);
+  ASSERT_TRUE(browser_row && other_row && helper_row);
+  // Browser-named processes come before the helpers.
+  EXPECT_LT(browser_row, helper_row);
+  EXPECT_LT(other_row, helper_row);
+  EXPECT_EQ(browser_row->process_type, ProcessType::kBrowser);
+  EXPECT_EQ(other_row->process_type, ProcessType::kRenderer);
+  EXPECT_EQ(other_row->titles, std::vector<std::u16string>{u"Example page"});
+  EXPECT_EQ(helper_row->process_type, ProcessType::kUnknown);
+  for (const auto* row : {browser_row, other_row, helper_row}) {
+    EXPECT_EQ(row->product_name, "Velmora");
+    EXPECT_EQ(row->version, "129.0.6668.1");
+    // sleep holds at least its three standard descriptors.
+    EXPECT_GE(row->num_open_fds, 3);
+    EXPECT_EQ(row->open_fds_soft_limit, OpenFileSoftLimit());
+  }
+}
+
+TEST_F(BrowserProcessesTest, OpenFileSoftLimit) {
+  std::vector<std::string> logged;
+  logging::SetLogMessageHandler([&logged](logging::LogSeverity, int, const std::string& text) {
+    logged.push_back(text);
+    return true;
+  });
+  SetGetRlimitFunctionForTesting([](int, rlimit* limit) {
+    limit->rlim_cur = 1024;
+    return 0;
+  });
+  EXPECT_EQ(OpenFileSoftLimit(), 1024);
+  SetGetRlimitFunctionForTesting([](int, rlimit* limit) {
+    limit->rlim_cur = RLIM_INFINITY;
+    return 0;
+  });
+  EXPECT_EQ(OpenFileSoftLimit(), INT_MAX);
+  SetGetRlimitFunctionForTesting([](int, rlimit* limit) {
+    limit->rlim_cur = static_cast<rlim_t>(INT_MAX) + 1;
+    return 0;
+  });
+  EXPECT_EQ(OpenFileSoftLimit(), 2147483647);
+  EXPECT_TRUE(logged.empty());
+  SetGetRlimitFunctionForTesting([](int, rlimit*) { return -1; });
+  EXPECT_EQ(OpenFileSoftLimit(), 256);
+  EXPECT_EQ(logged, std::vector<std::string>{"getrlimit(RLIMIT_NOFILE) failed"});
+}
+
+}  // namespace
+}  // namespace branding

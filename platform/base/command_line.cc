@@ -1,0 +1,102 @@
+#include "platform/base/command_line.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace base {
+namespace {
+
+std::unique_ptr<CommandLine>& CurrentProcess() {
+  static std::unique_ptr<CommandLine> command_line;
+  return command_line;
+}
+
+}  // namespace
+
+CommandLine::CommandLine(int argc, const char* const* argv)
+    : CommandLine(std::vector<std::string>(argv, argv + argc)) {}
+
+CommandLine::CommandLine(const std::vector<std::string>& argv) {
+  if (argv.empty())
+    return;
+  program_ = argv[0];
+  bool switches_done = false;
+  for (size_t i = 1; i < argv.size(); ++i) {
+    const std::string& arg = argv[i];
+    if (switches_done || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+      if (arg == "--")
+        switches_done = true;
+      else
+        args_.push_back(arg);
+      continue;
+    }
+    const size_t equals = arg.find('=');
+    if (equals == std::string::npos)
+      AppendSwitch(std::string_view(arg).substr(2));
+    else
+      AppendSwitchASCII(std::string_view(arg).substr(2, equals - 2),
+                        std::string_view(arg).substr(equals + 1));
+  }
+}
+
+bool CommandLine::Init(int argc, const char* const* argv) {
+  if (CurrentProcess())
+    return false;
+  CurrentProcess() = std::make_unique<CommandLine>(argc, argv);
+  return true;
+}
+
+CommandLine* CommandLine::ForCurrentProcess() {
+  return CurrentProcess().get();
+}
+
+bool CommandLine::InitializedForCurrentProcess() {
+  return CurrentProcess() != nullptr;
+}
+
+void CommandLine::ResetForTesting() {
+  CurrentProcess().reset();
+}
+
+bool CommandLine::HasSwitch(std::string_view name) const {
+  return switches_.find(name) != switches_.end();
+}
+
+std::string CommandLine::GetSwitchValueASCII(std::string_view name) const {
+  auto it = switches_.find(name);
+  return it == switches_.end() ? std::string() : it->second;
+}
+
+std::filesystem::path CommandLine::GetSwitchValuePath(std::string_view name) const {
+  return std::filesystem::path(GetSwitchValueASCII(name));
+}
+
+void CommandLine::AppendSwitch(std::string_view name) {
+  AppendSwitchASCII(name, std::string_view());
+}
+
+void CommandLine::AppendSwitchASCII(std::string_view name, std::string_view value) {
+  auto it = switches_.find(name);
+  if (it == switches_.end()) {
+    switches_.emplace(std::string(name), std::string(value));
+    switch_order_.emplace_back(name);
+  } else {
+    it->second = std::string(value);
+  }
+}
+
+std::vector<std::string> CommandLine::argv() const {
+  std::vector<std::string> result;
+  result.push_back(program_.string());
+  for (const std::string& name : switch_order_) {
+    const std::string& value = switches_.find(name)->second;
+    result.push_back(value.empty() ? "--" + name : "--" + name + "=" + value);
+  }
+  if (!args_.empty()) {
+    result.push_back("--");
+    result.insert(result.end(), args_.begin(), args_.end());
+  }
+  return result;
+}
+
+}  // namespace base

@@ -1,0 +1,104 @@
+#include "platform/base/file_util.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace base {
+namespace {
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t written = ::write(fd, data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+// Closes without losing the errno of an earlier failure.
+void CloseKeepingErrno(int fd) {
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+}
+
+}  // namespace
+
+bool WriteFile(const std::filesystem::path& path, std::string_view data) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0)
+    return false;
+  if (!WriteAll(fd, data)) {
+    CloseKeepingErrno(fd);
+    return false;
+  }
+  return ::close(fd) == 0;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data) {
+  std::string name_template = path.string() + ".XXXXXX";
+  std::vector<char> temp(name_template.begin(), name_template.end());
+  temp.push_back('\0');
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0)
+    return false;
+  const bool ok = WriteAll(fd, data) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  if (!ok) {
+    CloseKeepingErrno(fd);
+    const int saved = errno;
+    ::unlink(temp.data());
+    errno = saved;
+    return false;
+  }
+  if (::close(fd) != 0 || ::rename(temp.data(), path.c_str()) != 0) {
+    const int saved = errno;
+    ::unlink(temp.data());
+    errno = saved;
+    return false;
+  }
+  return true;
+}
+
+bool CreateDirectory(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (error) {
+    errno = error.value();
+    return false;
+  }
+  if (!std::filesystem::is_directory(path, error)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> ReadFileToString(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return std::nullopt;
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad())
+    return std::nullopt;
+  return content.str();
+}
+
+bool PathExists(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::exists(path, error);
+}
+
+}  // namespace base
