@@ -1,0 +1,460 @@
+#include "tests/sandbox/sandbox.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+
+namespace sandbox {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
+using ::testing::StartsWith;
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+Result Sh(const Options& options, const std::string& script, const std::string& input = "") {
+  return Run(options, {"/bin/sh", "-c", script}, input);
+}
+
+// A host folder that the test removes again; under /tmp, which the sandbox hides unless bound.
+class TempDir {
+ public:
+  TempDir() {
+    char name[] = "/tmp/sandbox_test_XXXXXX";
+    path_ = mkdtemp(name);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A number unique to this test process, so that its processes and names can be told apart from
+// those of tests running beside it.
+std::string Unique() {
+  static int counter = 0;
+  return std::to_string(getpid()) + std::to_string(++counter);
+}
+
+// What a run could leave on the host: processes whose command line holds `marker`, the named
+// network namespace and veth of `peer`, and mounts.
+struct HostTrace {
+  std::vector<std::string> processes;
+  bool netns = false;
+  bool veth = false;
+  std::set<std::string> mounts;
+};
+
+std::set<std::string> MountLines() {
+  std::set<std::string> lines;
+  std::istringstream table(ReadFile("/proc/self/mountinfo"));
+  for (std::string line; std::getline(table, line);)
+    lines.insert(line);
+  return lines;
+}
+
+HostTrace Trace(const std::string& marker, const std::string& peer) {
+  HostTrace trace;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    std::string cmdline = ReadFile(entry.path() / "cmdline");
+    std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+    if (cmdline.find(marker) != std::string::npos)
+      trace.processes.push_back(name + ": " + cmdline);
+  }
+  trace.netns = fs::exists("/run/netns/" + peer);
+  trace.veth = fs::exists("/sys/class/net/veth-" + peer);
+  trace.mounts = MountLines();
+  return trace;
+}
+
+void ExpectNothingLeft(const std::string& marker,
+                       const std::string& peer,
+                       const std::set<std::string>& mounts_before) {
+  HostTrace after = Trace(marker, peer);
+  EXPECT_THAT(after.processes, IsEmpty());
+  EXPECT_FALSE(after.netns);
+  EXPECT_FALSE(after.veth);
+  std::vector<std::string> new_mounts;
+  for (const std::string& line : after.mounts) {
+    if (!mounts_before.count(line))
+      new_mounts.push_back(line);
+  }
+  EXPECT_THAT(new_mounts, IsEmpty());
+}
+
+// Starts sandbox_run without waiting for it, optionally as another user or in another folder;
+// standard error goes to `err_path`.
+pid_t Spawn(const std::vector<std::string>& line,
+            const std::string& err_path,
+            uid_t uid = 0,
+            const std::string& cwd = "") {
+  std::vector<char*> argv;
+  for (const std::string& arg : line)
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int null = open("/dev/null", O_RDWR);
+    if (err < 0 || null < 0)
+      _exit(200);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0)
+      _exit(201);
+    if (uid != 0 && (setgroups(0, nullptr) != 0 || setresgid(uid, uid, uid) != 0 ||
+                     setresuid(uid, uid, uid) != 0))
+      _exit(202);
+    execv(argv[0], argv.data());
+    _exit(203);
+  }
+  return child;
+}
+
+int WaitStatus(pid_t child) {
+  int status = 0;
+  if (waitpid(child, &status, 0) != child)
+    return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(SandboxTest, ChangesToTheRootStayInside) {
+  TempDir host;
+  // A file of the lower layer, outside every bound tree, that the command deletes.
+  std::string victim = "/var/tmp/sandbox_victim_" + Unique();
+  std::ofstream(victim) << "kept";
+  std::string passwd = ReadFile("/etc/passwd");
+  std::string app = "/Applications/Sandbox Test " + Unique() + ".app";
+
+  Result result =
+      Sh({}, "set -e; mkdir -p '" + app + "/Contents'; echo x > '" + app +
+                 "/Contents/Info.plist'; printf '#!/bin/sh\\n' > /usr/bin/osascript;"
+                 "useradd -M sandboxtester; id -u sandboxtester >/dev/null;"
+                 "rm " +
+                 victim + "; test ! -e " + victim + "; cat '" + app + "/Contents/Info.plist'");
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, "x\n");
+  EXPECT_FALSE(fs::exists(app));
+  EXPECT_FALSE(fs::exists("/usr/bin/osascript"));
+  EXPECT_EQ(ReadFile("/etc/passwd"), passwd);
+  EXPECT_EQ(ReadFile(victim), "kept");
+  fs::remove(victim);
+}
+
+TEST(SandboxTest, TmpRunAndShmAreFreshAndEmpty) {
+  std::string marker = "/tmp/sandbox_marker_" + Unique();
+  std::ofstream(marker) << "host";
+  std::string shm_marker = "/dev/shm/sandbox_marker_" + Unique();
+  std::ofstream(shm_marker) << "host";
+
+  Result result =
+      Sh({}, "stat -c '%n %a' /tmp /run /dev/shm; ls -A /tmp /run /dev/shm; echo in > /tmp/new");
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, "/tmp 1777\n/run 755\n/dev/shm 1777\n/dev/shm:\n\n/run:\n\n/tmp:\n");
+  EXPECT_FALSE(fs::exists("/tmp/new"));
+  EXPECT_EQ(ReadFile(marker), "host");
+  EXPECT_EQ(ReadFile(shm_marker), "host");
+  fs::remove(marker);
+  fs::remove(shm_marker);
+}
+
+TEST(SandboxTest, BoundPathsAndBuildTreeAreTheHostsOwn) {
+  TempDir dir;
+  TempDir file_dir;
+  std::string file = file_dir.path() + "/single";
+  std::ofstream(dir.path() + "/from_host") << "host data";
+  std::ofstream(file) << "one file";
+  std::string cwd = fs::current_path();
+
+  Options options;
+  options.binds = {dir.path(), file};
+  Result result =
+      Sh(options, "set -e; pwd; cat " + dir.path() + "/from_host; echo; cat " + file +
+                      "; echo; echo inside > " + dir.path() + "/from_sandbox; test -x " +
+                      SandboxRunPath() + "; ls " + file_dir.path());
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, cwd + "\nhost data\none file\nsingle\n");
+  EXPECT_EQ(ReadFile(dir.path() + "/from_sandbox"), "inside\n");
+}
+
+TEST(SandboxTest, StandardStreamsArePassedThrough) {
+  Result result = Sh({}, "tr a-z A-Z; echo to-err >&2", "hello\nworld\n");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, "HELLO\nWORLD\n");
+  EXPECT_EQ(result.err, "to-err\n");
+}
+
+struct StatusCase {
+  const char* script;
+  int status;
+};
+
+class SandboxExitStatusTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SandboxExitStatusTest, IsTheCommandsStatus) {
+  Options options;
+  options.pid = GetParam();
+  for (StatusCase c :
+       {StatusCase{"exit 0", 0}, StatusCase{"exit 3", 3}, StatusCase{"exit 124", 124},
+        StatusCase{"kill -TERM $$", 143}, StatusCase{"kill -KILL $$", 137}}) {
+    Result result = Sh(options, c.script);
+    EXPECT_EQ(result.exit_status, c.status) << c.script << ": " << result.err;
+  }
+  Result missing = sandbox::Run(options, {"/no/such/program"});
+  EXPECT_EQ(missing.exit_status, 127);
+  EXPECT_THAT(missing.err, StartsWith("sandbox_run: cannot run /no/such/program: "));
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutPid, SandboxExitStatusTest, ::testing::Bool());
+
+TEST(SandboxTest, NetHasOnlyLoopbackUp) {
+  Options options;
+  options.net = true;
+  Result result = Sh(options,
+                     "ls /sys/class/net; ip -o link show | cut -d' ' -f2,3; ping -c1 -W2 "
+                     "127.0.0.1 >/dev/null && echo ping");
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, "lo\nlo: <LOOPBACK,UP,LOWER_UP>\nping\n");
+}
+
+TEST(SandboxTest, PeersReachTheSandboxOnlyOverTheirOwnPair) {
+  Options options;
+  options.peers = {"one", "two"};
+  // Each step prints its name when it behaves as it should. Peer one is then given a route to peer
+  // two through the sandbox and still must not get there.
+  Result result = Sh(options, R"(
+    ip netns exec one ip -o -4 addr show eth0 | grep -q ' 10.200.1.2/24 ' && echo one-addr
+    ip netns exec two ip -o -4 addr show eth0 | grep -q ' 10.200.2.2/24 ' && echo two-addr
+    ip -o -4 addr show veth-one | grep -q ' 10.200.1.1/24 ' && echo veth-one
+    ip -o -4 addr show veth-two | grep -q ' 10.200.2.1/24 ' && echo veth-two
+    ip netns exec one ip -o link show lo | grep -q 'UP' && echo one-lo
+    ping -c1 -W2 10.200.1.2 >/dev/null && echo to-one
+    ping -c1 -W2 10.200.2.2 >/dev/null && echo to-two
+    ip netns exec one ping -c1 -W2 10.200.1.1 >/dev/null && echo one-to-sandbox
+    ip netns exec two ping -c1 -W2 10.200.2.1 >/dev/null && echo two-to-sandbox
+    ip netns exec one ping -c1 -W1 10.200.2.2 >/dev/null 2>&1 || echo one-not-two
+    ip netns exec one ip route add 10.200.2.0/24 via 10.200.1.1
+    ip netns exec two ip route add 10.200.1.0/24 via 10.200.2.1
+    ip netns exec one ping -c1 -W1 10.200.2.2 >/dev/null 2>&1 || echo one-not-two-routed
+    ip netns list | cut -d' ' -f1 | sort | tr '\n' ' '
+  )");
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "one-addr\ntwo-addr\nveth-one\nveth-two\none-lo\nto-one\nto-two\none-to-sandbox\n"
+            "two-to-sandbox\none-not-two\none-not-two-routed\none two ")
+      << result.err;
+}
+
+struct CleanupCase {
+  const char* name;
+  bool pid;
+  int timeout_seconds;
+  const char* ending;  // What the script does after starting its background processes.
+  int status;
+};
+
+void PrintTo(const CleanupCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SandboxCleanupTest : public ::testing::TestWithParam<CleanupCase> {};
+
+TEST_P(SandboxCleanupTest, LeavesNothingOnTheHost) {
+  const CleanupCase& c = GetParam();
+  std::string peer = "c" + std::to_string(getpid() % 100000000);
+  std::string marker = "7" + Unique();
+  std::set<std::string> mounts_before = MountLines();
+
+  Options options;
+  options.pid = c.pid;
+  options.peers = {peer};
+  options.timeout_seconds = c.timeout_seconds;
+  // Background processes in every kind of place: a plain child, a new session, the peer.
+  Result result = Sh(options, "sleep " + marker + " & setsid sleep " + marker +
+                                  " </dev/null >/dev/null 2>&1 & ip netns exec " + peer +
+                                  " sleep " + marker + " & " + c.ending);
+
+  EXPECT_EQ(result.exit_status, c.status) << result.err;
+  ExpectNothingLeft(marker, peer, mounts_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings,
+    SandboxCleanupTest,
+    ::testing::Values(CleanupCase{"Fails", false, 600, "exit 3", 3},
+                      CleanupCase{"LeavesBackground", false, 600, "exit 0", 0},
+                      CleanupCase{"LeavesBackgroundWithPid", true, 600, "exit 0", 0},
+                      CleanupCase{"TimesOut", false, 1, "sleep 600", 124},
+                      CleanupCase{"TimesOutWithPid", true, 1, "sleep 600", 124}),
+    [](const ::testing::TestParamInfo<CleanupCase>& info) { return info.param.name; });
+
+class SandboxSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SandboxSignalTest, KillsEverythingAndLeavesNothing) {
+  TempDir dir;
+  std::string peer = "s" + std::to_string(getpid() % 100000000);
+  std::string marker = "7" + Unique();
+  std::set<std::string> mounts_before = MountLines();
+  Options options;
+  options.peers = {peer};
+  options.binds = {dir.path()};
+  std::string ready = dir.path() + "/ready";
+  pid_t child = Spawn(
+      CommandLine(options,
+                  {"/bin/sh", "-c",
+                   "setsid sleep " + marker + " </dev/null >/dev/null 2>&1 & ip netns exec " +
+                       peer + " sleep " + marker + " & touch " + ready + "; sleep " + marker}),
+      dir.path() + "/err");
+  for (int i = 0; i < 1000 && !fs::exists(ready); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(ready)) << ReadFile(dir.path() + "/err");
+  // The sleeps have been started just before the file was made; give them a moment to exec.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_FALSE(Trace(marker, peer).processes.empty());
+
+  kill(child, GetParam());
+
+  EXPECT_EQ(WaitStatus(child), 128 + GetParam());
+  ExpectNothingLeft(marker, peer, mounts_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SandboxSignalTest, ::testing::Values(SIGTERM, SIGINT));
+
+TEST(SandboxTest, PidShowsOnlyTheSandboxsProcesses) {
+  Options options;
+  options.pid = true;
+  Result result = Sh(options, "sleep 600 & ps -A -o pid=,comm=");
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  std::istringstream lines(result.out);
+  std::set<std::string> names;
+  std::string first;
+  std::getline(lines, first);
+  EXPECT_THAT(first, MatchesRegex(" *1 sandbox_run"));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string pid, name;
+    fields >> pid >> name;
+    names.insert(name);
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"sh", "sleep", "ps"})) << result.out;
+}
+
+class SandboxReaperTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SandboxReaperTest, KilledOrphanDoesNotLingerDefunct) {
+  Options options;
+  options.pid = GetParam();
+  // The inner shell exits at once, so the sleep is orphaned before it is killed; nobody but the
+  // sandbox's reaper can collect it then.
+  Result result = Sh(options, R"(
+    sh -c 'sleep 600 >/dev/null 2>&1 & echo $! > /tmp/orphan'
+    orphan=$(cat /tmp/orphan)
+    kill -KILL "$orphan"
+    for i in $(seq 200); do
+      [ -e /proc/$orphan ] || exit 0
+      sleep 0.05
+    done
+    ps -o pid=,stat=,comm= -p "$orphan"
+    exit 1
+  )");
+  EXPECT_EQ(result.exit_status, 0) << result.out << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutPid, SandboxReaperTest, ::testing::Bool());
+
+struct SetupFailureCase {
+  const char* name;
+  std::vector<std::string> args;  // After the program's path.
+  uid_t uid;
+  bool cwd_in_tmp;     // Start in a host folder under /tmp that is not bound.
+  const char* reason;  // The start of the one line on standard error.
+};
+
+void PrintTo(const SetupFailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SandboxSetupFailureTest : public ::testing::TestWithParam<SetupFailureCase> {};
+
+TEST_P(SandboxSetupFailureTest, Gives125AndOneLine) {
+  const SetupFailureCase& c = GetParam();
+  TempDir dir;
+  chmod(dir.path().c_str(), 0777);
+  std::string err_path = dir.path() + "/err";
+  std::vector<std::string> line = {SandboxRunPath()};
+  line.insert(line.end(), c.args.begin(), c.args.end());
+
+  pid_t child = Spawn(line, err_path, c.uid, c.cwd_in_tmp ? dir.path() : "");
+
+  EXPECT_EQ(WaitStatus(child), 125);
+  std::string err = ReadFile(err_path);
+  EXPECT_THAT(err, StartsWith(std::string("sandbox_run: ") + c.reason));
+  ASSERT_FALSE(err.empty());
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes,
+    SandboxSetupFailureTest,
+    ::testing::Values(
+        SetupFailureCase{"NotRoot",
+                         {"--", "true"},
+                         65534,
+                         false,
+                         "needs root: running as uid 65534"},
+        SetupFailureCase{"MissingBind",
+                         {"--bind", "/no/such/path", "--", "true"},
+                         0,
+                         false,
+                         "bind /no/such/path: No such file or directory"},
+        SetupFailureCase{"BadPeerName",
+                         {"--peer", "name-too-long", "--", "true"},
+                         0,
+                         false,
+                         "bad arguments: bad peer name \"name-too-long\""},
+        SetupFailureCase{"UnknownOption",
+                         {"--network", "--", "true"},
+                         0,
+                         false,
+                         "bad arguments: unknown option --network"},
+        SetupFailureCase{"NoCommand", {"--net", "--"}, 0, false, "bad arguments: no COMMAND given"},
+        SetupFailureCase{"WorkingDirectoryHidden", {"--", "true"}, 0, true, "working directory "}),
+    [](const ::testing::TestParamInfo<SetupFailureCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace sandbox
