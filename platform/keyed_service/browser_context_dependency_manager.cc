@@ -21,12 +21,6 @@ void BrowserContextDependencyManager::RemoveComponent(KeyedServiceFactory* facto
   std::erase(factories_, factory);
 }
 
-bool BrowserContextDependencyManager::IsRegisteredForTesting(
-    const KeyedServiceFactory* factory) const {
-  std::lock_guard<std::mutex> hold(lock_);
-  return std::find(factories_.begin(), factories_.end(), factory) != factories_.end();
-}
-
 std::vector<KeyedServiceFactory*> BrowserContextDependencyManager::Factories() const {
   // A copy: building a service may register another factory.
   std::lock_guard<std::mutex> hold(lock_);

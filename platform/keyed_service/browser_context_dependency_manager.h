@@ -34,8 +34,8 @@ class BrowserContextDependencyManager {
   // order both times). Safe to call for a context with no services.
   void DestroyBrowserContextServices(content::BrowserContext* context);
 
-  // Whether `factory` is registered now.
-  bool IsRegisteredForTesting(const KeyedServiceFactory* factory) const;
+  // The factories registered now, in registration order.
+  std::vector<KeyedServiceFactory*> GetRegisteredFactoriesForTesting() const { return Factories(); }
 
  private:
   BrowserContextDependencyManager() = default;

@@ -1,5 +1,6 @@
 #include "platform/keyed_service/browser_context_keyed_service_factory.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ class KeyedServiceFactoryTest : public testing::Test {
  protected:
   BrowserContextDependencyManager* manager() {
     return BrowserContextDependencyManager::GetInstance();
+  }
+  bool IsRegistered(const KeyedServiceFactory* factory) {
+    return std::ranges::count(manager()->GetRegisteredFactoriesForTesting(), factory) == 1;
   }
 
   Events events_;
@@ -125,10 +129,10 @@ TEST_F(KeyedServiceFactoryTest, TestingRuleAndTestingFactories) {
 TEST_F(KeyedServiceFactoryTest, DestroyedFactoryUnregistersAndTakesItsServicesDown) {
   auto factory = std::make_unique<TestFactory>("Short", FactoryTraits{}, &events_);
   const KeyedServiceFactory* address = factory.get();
-  EXPECT_TRUE(manager()->IsRegisteredForTesting(address));
+  EXPECT_TRUE(IsRegistered(address));
   factory->GetServiceForContext(&regular_, /*create=*/true);
   factory.reset();
-  EXPECT_FALSE(manager()->IsRegisteredForTesting(address));
+  EXPECT_FALSE(IsRegistered(address));
   EXPECT_EQ(events_, (Events{"shutdown Short", "destroy Short"}));
   manager()->DestroyBrowserContextServices(&regular_);  // Must not reach the gone factory.
 }
