@@ -1,0 +1,105 @@
+#include "browser_additions/wireguard_host_manifest.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/file_util.h"
+#include "platform/base/logging.h"
+#include "platform/base/path_service.h"
+
+namespace velmora {
+namespace {
+
+constexpr char kExpected[] =
+    " {\"name\": \"com.velmora.wireguard\",\"description\":\"Native messaging WireGuard host\","
+    "\"path\":\"/Applications/Velmora.app/Contents/Frameworks/Velmora Framework.framework/Helpers/"
+    "tunnel_host\",\"type\": \"stdio\",\"allowed_origins\":[\"chrome-extension://"
+    "kdhbopamfigenclphjaoeomlbcnkfhdi/\"]}";
+
+class WireGuardHostManifestTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/wireguard_host_manifest_unittest.XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    root_ = name;
+    logging::SetLogMessageHandler([this](logging::LogSeverity, int, const std::string& text) {
+      logged_.push_back(text);
+      return true;
+    });
+  }
+  void TearDown() override {
+    logging::SetLogMessageHandler(nullptr);
+    base::PathService::ResetForTesting();
+    std::filesystem::remove_all(root_);
+  }
+  std::filesystem::path Manifest() const {
+    return root_ / "NativeMessagingHosts/com.velmora.wireguard.json";
+  }
+
+  std::filesystem::path root_;
+  std::vector<std::string> logged_;
+};
+
+TEST_F(WireGuardHostManifestTest, ExactBytes) {
+  EXPECT_EQ(std::string(kWireGuardHostManifest, kWireGuardHostManifestSize),
+            std::string(kExpected));
+  EXPECT_EQ(kWireGuardHostManifestSize, 276u);
+  EXPECT_EQ(kWireGuardHostManifest[0], ' ');
+  EXPECT_EQ(kWireGuardHostManifest[kWireGuardHostManifestSize - 1], '}');
+}
+
+// A fresh folder, an existing empty folder and a folder holding an older manifest all end with
+// exactly the manifest and no other file.
+TEST_F(WireGuardHostManifestTest, WritesOrReplacesTheManifest) {
+  ASSERT_TRUE(
+      base::PathService::OverrideAndCreateIfNeeded(chrome::DIR_USER_DATA, root_, true, false));
+  struct Case {
+    const char* name;
+    bool make_folder;
+    const char* old_content;
+  } cases[] = {
+      {"no folder", false, nullptr},
+      {"empty folder", true, nullptr},
+      {"other content", true,
+       "{\"name\": \"someone else\", \"path\": \"/tmp/evil\"} and more text"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(root_ / "NativeMessagingHosts");
+    if (c.make_folder)
+      std::filesystem::create_directories(root_ / "NativeMessagingHosts");
+    if (c.old_content)
+      ASSERT_TRUE(base::WriteFile(Manifest(), c.old_content));
+    InstallWireGuardHostManifest();
+    EXPECT_EQ(base::ReadFileToString(Manifest()), std::string(kExpected)) << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "NativeMessagingHosts"),
+                            std::filesystem::directory_iterator()),
+              1)
+        << c.name;
+  }
+  EXPECT_TRUE(logged_.empty());
+}
+
+TEST_F(WireGuardHostManifestTest, NoUserDataDirectoryWritesNothing) {
+  InstallWireGuardHostManifest();
+  EXPECT_TRUE(logged_.empty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_),
+                          std::filesystem::directory_iterator()),
+            0);
+}
+
+TEST_F(WireGuardHostManifestTest, FailedWriteIsLoggedOnceWithPath) {
+  ASSERT_TRUE(
+      base::PathService::OverrideAndCreateIfNeeded(chrome::DIR_USER_DATA, root_, true, false));
+  // A plain file where the folder should be makes both the folder and the write fail.
+  ASSERT_TRUE(base::WriteFile(root_ / "NativeMessagingHosts", "not a folder"));
+  InstallWireGuardHostManifest();
+  ASSERT_EQ(logged_.size(), 1u);
+  EXPECT_NE(logged_[0].find(Manifest().string()), std::string::npos) << logged_[0];
+  EXPECT_EQ(base::ReadFileToString(root_ / "NativeMessagingHosts"), "not a folder");
+}
+
+}  // namespace
+}  // namespace velmora

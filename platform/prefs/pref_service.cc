@@ -1,0 +1,106 @@
+#include "platform/prefs/pref_service.h"
+
+#include <vector>
+
+#include "platform/base/file_util.h"
+#include "platform/base/logging.h"
+
+namespace {
+
+std::vector<std::string> SplitName(std::string_view name) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t dot = name.find('.', start);
+    parts.emplace_back(name.substr(start, dot == std::string_view::npos ? dot : dot - start));
+    if (dot == std::string_view::npos)
+      return parts;
+    start = dot + 1;
+  }
+}
+
+}  // namespace
+
+PrefService::PrefService() = default;
+
+std::unique_ptr<PrefService> PrefService::LoadFromFile(const std::filesystem::path& path) {
+  auto prefs = std::make_unique<PrefService>();
+  prefs->path_ = path;
+  if (!base::PathExists(path))
+    return prefs;
+  std::optional<std::string> text = base::ReadFileToString(path);
+  nlohmann::json parsed =
+      text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json(nullptr);
+  if (parsed.is_object())
+    prefs->values_ = std::move(parsed);
+  else
+    LOG(ERROR) << "Preferences file " << path.string() << " is unreadable; starting empty";
+  return prefs;
+}
+
+void PrefService::RegisterIntegerPref(std::string_view name, int default_value) {
+  defaults_[std::string(name)] = default_value;
+}
+
+void PrefService::RegisterBooleanPref(std::string_view name, bool default_value) {
+  defaults_[std::string(name)] = default_value;
+}
+
+const nlohmann::json* PrefService::Find(std::string_view name) const {
+  const nlohmann::json* node = &values_;
+  for (const std::string& part : SplitName(name)) {
+    if (!node->is_object())
+      return nullptr;
+    auto it = node->find(part);
+    if (it == node->end())
+      return nullptr;
+    node = &*it;
+  }
+  return node;
+}
+
+int PrefService::GetInteger(std::string_view name) const {
+  const nlohmann::json* value = Find(name);
+  if (value && value->is_number_integer())
+    return value->get<int>();
+  auto it = defaults_.find(name);
+  return it != defaults_.end() && it->second.is_number_integer() ? it->second.get<int>() : 0;
+}
+
+bool PrefService::GetBoolean(std::string_view name) const {
+  const nlohmann::json* value = Find(name);
+  if (value && value->is_boolean())
+    return value->get<bool>();
+  auto it = defaults_.find(name);
+  return it != defaults_.end() && it->second.is_boolean() && it->second.get<bool>();
+}
+
+bool PrefService::HasPrefPath(std::string_view name) const {
+  return Find(name) != nullptr;
+}
+
+void PrefService::Set(std::string_view name, nlohmann::json value) {
+  nlohmann::json* node = &values_;
+  const std::vector<std::string> parts = SplitName(name);
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    nlohmann::json& child = (*node)[parts[i]];
+    if (!child.is_object())
+      child = nlohmann::json::object();
+    node = &child;
+  }
+  (*node)[parts.back()] = std::move(value);
+}
+
+void PrefService::SetInteger(std::string_view name, int value) {
+  Set(name, value);
+}
+
+void PrefService::SetBoolean(std::string_view name, bool value) {
+  Set(name, value);
+}
+
+bool PrefService::CommitPendingWrite() {
+  if (path_.empty())
+    return true;
+  return base::WriteFileAtomically(path_, values_.dump());
+}

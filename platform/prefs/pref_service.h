@@ -1,0 +1,48 @@
+// Stand-in for the platform's preferences: values under dotted names
+// ("session.restore_on_startup"), kept as nested JSON objects in one file, with registered
+// defaults.
+#ifndef PLATFORM_PREFS_PREF_SERVICE_H_
+#define PLATFORM_PREFS_PREF_SERVICE_H_
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+class PrefService {
+ public:
+  // Values in memory only; CommitPendingWrite does nothing.
+  PrefService();
+  // Reads the JSON file at `path`. A missing file starts empty; an unreadable or malformed one is
+  // logged and starts empty too (it is replaced at the next commit).
+  static std::unique_ptr<PrefService> LoadFromFile(const std::filesystem::path& path);
+
+  void RegisterIntegerPref(std::string_view name, int default_value);
+  void RegisterBooleanPref(std::string_view name, bool default_value);
+
+  // The stored value when it has the registered type, else the registered default (0 or false when
+  // the name was never registered).
+  int GetInteger(std::string_view name) const;
+  bool GetBoolean(std::string_view name) const;
+  // Whether a value is stored (not just a default).
+  bool HasPrefPath(std::string_view name) const;
+
+  void SetInteger(std::string_view name, int value);
+  void SetBoolean(std::string_view name, bool value);
+
+  // Writes the file whole (temporary file and rename); true on success or when there is no file.
+  bool CommitPendingWrite();
+
+ private:
+  const nlohmann::json* Find(std::string_view name) const;
+  void Set(std::string_view name, nlohmann::json value);
+
+  std::filesystem::path path_;
+  nlohmann::json values_ = nlohmann::json::object();
+  std::map<std::string, nlohmann::json, std::less<>> defaults_;
+};
+
+#endif  // PLATFORM_PREFS_PREF_SERVICE_H_
