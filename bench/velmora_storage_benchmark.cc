@@ -1,0 +1,241 @@
+// VelmoraStorageService::Set and Get against raw sqlite3 running the same statements with the
+// same options on the same kind of file, and Get of a key whose only row is the oldest as the
+// table grows. Prints the ratio of each pair after the run.
+//
+// Files live in a fresh folder under $TMPDIR (or /tmp).
+
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "components/velmora/velmora_storage_service.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path MakeTempDir() {
+  std::string tmpl = (fs::temp_directory_path() / "velmora_bench_XXXXXX").string();
+  if (!mkdtemp(tmpl.data()))
+    throw std::runtime_error("mkdtemp failed");
+  return tmpl;
+}
+
+void Check(int rc, int expected, sqlite3* db, const char* what) {
+  if (rc != expected)
+    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+// The reference: sqlite3 on its own, with the options and statements the service uses.
+class RawStore {
+ public:
+  explicit RawStore(const fs::path& path) {
+    Check(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+          SQLITE_OK, db_, "open");
+    Check(sqlite3_exec(db_,
+                       "PRAGMA locking_mode=EXCLUSIVE; PRAGMA page_size=4096; "
+                       "SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=delete;",
+                       nullptr, nullptr, nullptr),
+          SQLITE_OK, db_, "options");
+    Check(sqlite3_exec(db_, VelmoraStorageService::kCreateTableSql, nullptr, nullptr, nullptr),
+          SQLITE_OK, db_, "create");
+    Prepare(VelmoraStorageService::kWriteSql, &write_);
+    Prepare(VelmoraStorageService::kReadSql, &read_);
+  }
+  ~RawStore() {
+    sqlite3_finalize(write_);
+    sqlite3_finalize(read_);
+    sqlite3_close(db_);
+  }
+
+  bool Set(const std::string& key, const std::string& value) {
+    sqlite3_bind_text64(write_, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    sqlite3_bind_text64(write_, 2, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    const bool stored = sqlite3_step(write_) == SQLITE_DONE;
+    sqlite3_reset(write_);
+    sqlite3_clear_bindings(write_);
+    return stored;
+  }
+
+  void Execute(const char* sql) {
+    Check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK, db_, sql);
+  }
+
+  bool Get(const std::string& key, StorageEntry* entry) {
+    sqlite3_bind_text64(read_, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    const bool found = sqlite3_step(read_) == SQLITE_ROW;
+    if (found) {
+      entry->name = key;
+      const unsigned char* text = sqlite3_column_text(read_, 0);
+      entry->value.assign(text ? reinterpret_cast<const char*>(text) : "",
+                          static_cast<size_t>(sqlite3_column_bytes(read_, 0)));
+    }
+    sqlite3_reset(read_);
+    sqlite3_clear_bindings(read_);
+    return found;
+  }
+
+ private:
+  void Prepare(const char* sql, sqlite3_stmt** stmt) {
+    Check(sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr), SQLITE_OK,
+          db_, sql);
+  }
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* write_ = nullptr;
+  sqlite3_stmt* read_ = nullptr;
+};
+
+// Fills a new database file: first the row of "old key", then `rows - 1` rows of other keys
+// (1000 distinct ones, each written several times once the table is large). One transaction,
+// for speed; the rows are the same as from single writes.
+void Populate(const fs::path& path, int64_t rows) {
+  RawStore store(path);
+  store.Execute("BEGIN");
+  store.Set("old key", "old value");
+  for (int64_t i = 1; i < rows; ++i)
+    store.Set("key " + std::to_string(i % 1000), "value " + std::to_string(i));
+  store.Execute("COMMIT");
+}
+
+class Folder {
+ public:
+  Folder() : path_(MakeTempDir()) {}
+  ~Folder() { fs::remove_all(path_); }
+  fs::path db() const { return path_ / kVelmoraStorageDbFileName; }
+
+ private:
+  fs::path path_;
+};
+
+void BM_Set_Service(benchmark::State& state) {
+  Folder folder;
+  VelmoraStorageService service(folder.db());
+  int64_t i = 0;
+  for (auto _ : state) {
+    if (!service.Set("key " + std::to_string(i % 100), "value " + std::to_string(i)))
+      state.SkipWithError("write failed");
+    ++i;
+  }
+}
+
+void BM_Set_RawSqlite(benchmark::State& state) {
+  Folder folder;
+  RawStore store(folder.db());
+  int64_t i = 0;
+  for (auto _ : state) {
+    if (!store.Set("key " + std::to_string(i % 100), "value " + std::to_string(i)))
+      state.SkipWithError("write failed");
+    ++i;
+  }
+}
+
+void BM_Get_Service(benchmark::State& state) {
+  Folder folder;
+  Populate(folder.db(), 1000);
+  VelmoraStorageService service(folder.db());
+  for (auto _ : state) {
+    const bool found = service.Get(
+        "key 999", [](const StorageEntry& entry) { benchmark::DoNotOptimize(entry.value.data()); });
+    if (!found)
+      state.SkipWithError("no row");
+  }
+}
+
+void BM_Get_RawSqlite(benchmark::State& state) {
+  Folder folder;
+  Populate(folder.db(), 1000);
+  RawStore store(folder.db());
+  StorageEntry entry;
+  for (auto _ : state) {
+    if (!store.Get("key 999", &entry))
+      state.SkipWithError("no row");
+    benchmark::DoNotOptimize(entry.value.data());
+  }
+}
+
+void BM_GetOldKey_Service(benchmark::State& state) {
+  Folder folder;
+  Populate(folder.db(), state.range(0));
+  VelmoraStorageService service(folder.db());
+  for (auto _ : state) {
+    const bool found = service.Get(
+        "old key", [](const StorageEntry& entry) { benchmark::DoNotOptimize(entry.value.data()); });
+    if (!found)
+      state.SkipWithError("no row");
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_GetOldKey_RawSqlite(benchmark::State& state) {
+  Folder folder;
+  Populate(folder.db(), state.range(0));
+  RawStore store(folder.db());
+  StorageEntry entry;
+  for (auto _ : state) {
+    if (!store.Get("old key", &entry))
+      state.SkipWithError("no row");
+    benchmark::DoNotOptimize(entry.value.data());
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_Set_Service);
+BENCHMARK(BM_Set_RawSqlite);
+BENCHMARK(BM_Get_Service);
+BENCHMARK(BM_Get_RawSqlite);
+BENCHMARK(BM_GetOldKey_Service)->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
+BENCHMARK(BM_GetOldKey_RawSqlite)->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
+
+// Prints, after the usual table, each service figure divided by its raw sqlite3 twin.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        real_ns_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintRatios() const {
+    std::printf("\nservice / raw sqlite3 (real time; goal <= 1.10x)\n");
+    for (const auto& [name, service_ns] : real_ns_) {
+      const size_t at = name.find("_Service");
+      if (at == std::string::npos)
+        continue;
+      std::string raw_name = name;
+      raw_name.replace(at, 8, "_RawSqlite");
+      auto raw = real_ns_.find(raw_name);
+      if (raw == real_ns_.end() || raw->second <= 0)
+        continue;
+      std::printf("  %-32s %10.0f ns vs %10.0f ns  ratio %.3fx\n", name.substr(3).c_str(),
+                  service_ns, raw->second, service_ns / raw->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> real_ns_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}
