@@ -1,0 +1,33 @@
+// The kinds of script context in which extension APIs may be offered.
+#ifndef PLATFORM_EXTENSIONS_CONTEXT_TYPE_H_
+#define PLATFORM_EXTENSIONS_CONTEXT_TYPE_H_
+
+#include <string_view>
+
+namespace extensions::mojom {
+
+enum class ContextType {
+  kUnspecified,
+  // A page of an extension in the extension's own process ("BLESSED_EXTENSION").
+  kPrivilegedExtension,
+  // An extension page outside the extension's process, for example in a frame of a web page.
+  kUnprivilegedExtension,
+  kContentScript,
+  kWebPage,
+  // A web page of a hosted app ("BLESSED_WEB_PAGE").
+  kPrivilegedWebPage,
+  // A page of the browser's own chrome:// pages ("WEBUI").
+  kWebUi,
+  kUntrustedWebUi,
+  kOffscreenExtension,
+  kUserScript,
+};
+
+// The name the feature tables use: "BLESSED_EXTENSION", "CONTENT_SCRIPT", "WEBUI", ...
+std::string_view ContextTypeToString(ContextType type);
+// How messages name the context: "privileged extension page", "content script", ...
+std::string_view ContextTypeDisplayName(ContextType type);
+
+}  // namespace extensions::mojom
+
+#endif  // PLATFORM_EXTENSIONS_CONTEXT_TYPE_H_

@@ -1,0 +1,31 @@
+#include "platform/extensions/feature.h"
+
+#include "platform/extensions/extension.h"
+
+namespace version_info {
+
+std::string_view GetChannelString(Channel channel) {
+  switch (channel) {
+    case Channel::UNKNOWN:
+      return "unknown";
+    case Channel::CANARY:
+      return "canary";
+    case Channel::DEV:
+      return "dev";
+    case Channel::BETA:
+      return "beta";
+    case Channel::STABLE:
+      return "stable";
+  }
+  return "unknown";
+}
+
+}  // namespace version_info
+
+namespace extensions {
+
+Feature::Availability Feature::IsAvailableToExtension(const Extension& extension) const {
+  return IsAvailableToManifest(extension.GetType());
+}
+
+}  // namespace extensions
