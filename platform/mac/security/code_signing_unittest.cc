@@ -1,0 +1,298 @@
+#include "platform/mac/security/code_signing.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/mac/security/trust_anchors.h"
+#include "tests/tools/codesign/code_signer.h"
+#include "tests/tools/codesign/test_pki.h"
+
+namespace security {
+namespace {
+
+namespace fs = std::filesystem;
+using codesign_testing::SigningIdentity;
+using codesign_testing::TestPki;
+
+constexpr char kTeam[] = "V3LM0RA7QX";
+constexpr char kIdentifier[] = "com.Velmora.VelmoraUpdater";
+constexpr char kRequirement[] =
+    "anchor apple generic and certificate 1[field.1.2.840.113635.100.6.2.6] and "
+    "certificate leaf[field.1.2.840.113635.100.6.1.13] and certificate leaf[subject.OU] = "
+    "\"V3LM0RA7QX\" and identifier \"com.Velmora.VelmoraUpdater\"";
+constexpr SecCSFlags kStrictFlags =
+    kSecCSCheckAllArchitectures | kSecCSCheckNestedCode | kSecCSStrictValidate;
+
+void WriteFile(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+class CodeSigningTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { pki_ = new TestPki(codesign_testing::MakeTestPki(kTeam)); }
+  static void TearDownTestSuite() {
+    delete pki_;
+    pki_ = nullptr;
+  }
+
+  void SetUp() override {
+    char pattern[] = "/tmp/codesign_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    WriteFile(dir_ / "anchors.pem", codesign_testing::CertificatePem(pki_->root.certificate.get()));
+    SetTrustedAnchorsPathForTesting((dir_ / "anchors.pem").string());
+    bundle_ = dir_ / "Thing.app";
+    executable_ = bundle_ / "Contents/MacOS/Thing";
+    WriteFile(executable_, "#!/bin/sh\nexit 0\n");
+    WriteFile(bundle_ / "Contents/Info.plist", "<plist/>");
+    WriteFile(bundle_ / "Contents/Resources/en.lproj/strings", "hello");
+  }
+
+  void TearDown() override {
+    SetTrustedAnchorsPathForTesting(std::nullopt);
+    fs::remove_all(dir_);
+  }
+
+  void Sign(const fs::path& path,
+            const SigningIdentity& identity,
+            const std::string& identifier = kIdentifier) {
+    std::string error;
+    ASSERT_TRUE(codesign_testing::SignCode(path.string(), identifier, identity, &error)) << error;
+  }
+
+  // Signs the executable and then the bundle, as a build does.
+  void SignBundle(const SigningIdentity& identity) {
+    Sign(executable_, identity);
+    Sign(bundle_, identity);
+  }
+
+  static OSStatus Check(const fs::path& path,
+                        const char* requirement_text = kRequirement,
+                        SecCSFlags flags = kStrictFlags) {
+    SecStaticCodeRef code = nullptr;
+    OSStatus status = SecStaticCodeCreateWithPath(path.string(), kSecCSDefaultFlags, &code);
+    if (status != errSecSuccess) {
+      return status;
+    }
+    ScopedSecRef<SecStaticCode> owned_code(code);
+    SecRequirementRef requirement = nullptr;
+    if (requirement_text != nullptr) {
+      status = SecRequirementCreateWithString(requirement_text, kSecCSDefaultFlags, &requirement);
+      if (status != errSecSuccess) {
+        return status;
+      }
+    }
+    ScopedSecRef<SecRequirement> owned_requirement(requirement);
+    return SecStaticCodeCheckValidity(code, flags, requirement);
+  }
+
+  static TestPki* pki_;
+  fs::path dir_;
+  fs::path bundle_;
+  fs::path executable_;
+};
+
+TestPki* CodeSigningTest::pki_ = nullptr;
+
+struct ValidityCase {
+  const char* name;
+  std::function<void(CodeSigningTest*)> arrange;  // signs and spoils as the case needs
+  OSStatus bundle_status;
+  OSStatus executable_status;
+};
+
+void PrintTo(const ValidityCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CodeSigningCaseTest : public CodeSigningTest,
+                            public testing::WithParamInterface<ValidityCase> {
+ public:
+  using CodeSigningTest::bundle_;
+  using CodeSigningTest::dir_;
+  using CodeSigningTest::executable_;
+  using CodeSigningTest::pki_;
+  using CodeSigningTest::SignBundle;
+  void SignBundleWith(const SigningIdentity& identity) { SignBundle(identity); }
+};
+
+ValidityCase MakeCase(const char* name,
+                      std::function<void(CodeSigningCaseTest*)> arrange,
+                      OSStatus bundle_status,
+                      OSStatus executable_status) {
+  return {name, [arrange](CodeSigningTest* t) { arrange(static_cast<CodeSigningCaseTest*>(t)); },
+          bundle_status, executable_status};
+}
+
+const ValidityCase kValidityCases[] = {
+    MakeCase(
+        "signed_by_team_passes",
+        [](auto* t) { t->SignBundleWith(t->pki_->team); },
+        errSecSuccess,
+        errSecSuccess),
+    MakeCase(
+        "unsigned_fails",
+        [](auto*) {},
+        errSecCSUnsigned,
+        errSecCSUnsigned),
+    MakeCase(
+        "tampered_executable_fails",
+        [](auto* t) {
+          t->SignBundleWith(t->pki_->team);
+          std::ofstream(t->executable_, std::ios::app) << " ";
+        },
+        errSecCSBadResource,
+        errSecCSSignatureFailed),
+    MakeCase(
+        "tampered_resource_fails_bundle_only",
+        [](auto* t) {
+          t->SignBundleWith(t->pki_->team);
+          WriteFile(t->bundle_ / "Contents/Info.plist", "<plist>changed</plist>");
+        },
+        errSecCSBadResource,
+        errSecSuccess),
+    MakeCase(
+        "added_file_fails",
+        [](auto* t) {
+          t->SignBundleWith(t->pki_->team);
+          WriteFile(t->bundle_ / "Contents/MacOS/extra", "x");
+        },
+        errSecCSBadResource,
+        errSecSuccess),
+    MakeCase(
+        "removed_file_fails",
+        [](auto* t) {
+          t->SignBundleWith(t->pki_->team);
+          fs::remove(t->bundle_ / "Contents/Resources/en.lproj/strings");
+        },
+        errSecCSBadResource,
+        errSecSuccess),
+    MakeCase(
+        "replaced_file_by_link_fails",
+        [](auto* t) {
+          t->SignBundleWith(t->pki_->team);
+          fs::remove(t->bundle_ / "Contents/Info.plist");
+          fs::create_symlink("/etc/passwd", t->bundle_ / "Contents/Info.plist");
+        },
+        errSecCSBadResource,
+        errSecSuccess),
+    MakeCase(
+        "corrupt_signature_fails",
+        [](auto* t) {
+          t->SignBundleWith(t->pki_->team);
+          WriteFile(t->bundle_ / "Contents/_CodeSignature/CodeSignature", "garbage");
+          WriteFile(t->executable_.string() + ".codesign", "garbage");
+        },
+        errSecCSSignatureFailed,
+        errSecCSSignatureFailed),
+    MakeCase(
+        "other_team_fails",
+        [](auto* t) { t->SignBundleWith(t->pki_->other_team); },
+        errSecCSReqFailed,
+        errSecCSReqFailed),
+    MakeCase(
+        "missing_leaf_marker_fails",
+        [](auto* t) { t->SignBundleWith(t->pki_->no_leaf_marker); },
+        errSecCSReqFailed,
+        errSecCSReqFailed),
+    MakeCase(
+        "missing_intermediate_marker_fails",
+        [](auto* t) { t->SignBundleWith(t->pki_->no_intermediate_marker); },
+        errSecCSReqFailed,
+        errSecCSReqFailed),
+    MakeCase(
+        "untrusted_root_fails",
+        [](auto* t) { t->SignBundleWith(t->pki_->untrusted); },
+        errSecCSReqFailed,
+        errSecCSReqFailed),
+    MakeCase(
+        "no_trusted_anchors_fails",
+        [](auto* t) {
+          t->SignBundleWith(t->pki_->team);
+          SetTrustedAnchorsPathForTesting((t->dir_ / "missing.pem").string());
+        },
+        errSecCSReqFailed,
+        errSecCSReqFailed),
+};
+
+TEST_P(CodeSigningCaseTest, ChecksBundleAndExecutable) {
+  GetParam().arrange(this);
+  EXPECT_EQ(Check(bundle_), GetParam().bundle_status);
+  EXPECT_EQ(Check(executable_), GetParam().executable_status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         CodeSigningCaseTest,
+                         testing::ValuesIn(kValidityCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CodeSigningTest, OtherIdentifierFailsTheRequirementOnly) {
+  Sign(executable_, pki_->team, "com.Velmora.Other");
+  EXPECT_EQ(Check(executable_), errSecCSReqFailed);
+  EXPECT_EQ(Check(executable_, nullptr), errSecSuccess);
+  EXPECT_EQ(Check(executable_, "identifier \"com.Velmora.Other\""), errSecSuccess);
+}
+
+TEST_F(CodeSigningTest, NestedCodeIsCheckedOnlyWhenAsked) {
+  const fs::path inner = bundle_ / "Contents/Helpers/Inner.app";
+  WriteFile(inner / "Contents/MacOS/Inner", "inner");
+  SignBundle(pki_->team);
+  EXPECT_EQ(Check(bundle_), errSecCSBadNestedCode);
+  EXPECT_EQ(Check(bundle_, kRequirement, kSecCSCheckAllArchitectures), errSecSuccess);
+
+  Sign(inner, pki_->other_team, "com.Velmora.Inner");
+  Sign(bundle_, pki_->team);
+  EXPECT_EQ(Check(bundle_), errSecSuccess);
+}
+
+TEST_F(CodeSigningTest, RefusesBadArguments) {
+  SecStaticCodeRef code = nullptr;
+  EXPECT_EQ(SecStaticCodeCreateWithPath((dir_ / "absent").string(), kSecCSDefaultFlags, &code),
+            errSecCSStaticCodeNotFound);
+  EXPECT_EQ(SecStaticCodeCheckValidity(nullptr, kSecCSDefaultFlags, nullptr),
+            errSecCSInvalidObjectRef);
+  SignBundle(pki_->team);
+  EXPECT_EQ(Check(bundle_, kRequirement, 1u << 30), errSecCSInvalidFlags);
+  SecRequirementRef requirement = nullptr;
+  EXPECT_EQ(SecRequirementCreateWithString("anchor apple", kSecCSDefaultFlags, &requirement),
+            errSecCSReqInvalid);
+  EXPECT_EQ(requirement, nullptr);
+}
+
+TEST_F(CodeSigningTest, RunningCodeIsCheckedThroughItsExecutable) {
+  const fs::path program = dir_ / "sleeper";
+  fs::copy_file("/bin/sleep", program);
+  Sign(program, pki_->team);
+  pid_t pid;
+  char* const argv[] = {const_cast<char*>("sleeper"), const_cast<char*>("30"), nullptr};
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+
+  SecCodeRef code = nullptr;
+  ASSERT_EQ(SecCodeCreateWithPid(pid, kSecCSDefaultFlags, &code), errSecSuccess);
+  ScopedSecRef<SecCode> owned_code(code);
+  EXPECT_EQ(CFGetTypeID(code), SecCodeGetTypeID());
+  SecRequirementRef requirement = nullptr;
+  ASSERT_EQ(SecRequirementCreateWithString(kRequirement, kSecCSDefaultFlags, &requirement),
+            errSecSuccess);
+  ScopedSecRef<SecRequirement> owned_requirement(requirement);
+  EXPECT_EQ(SecCodeCheckValidity(code, kSecCSDefaultFlags, requirement), errSecSuccess);
+
+  Sign(program, pki_->other_team);
+  EXPECT_EQ(SecCodeCheckValidity(code, kSecCSDefaultFlags, requirement), errSecCSReqFailed);
+
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(SecCodeCheckValidity(code, kSecCSDefaultFlags, requirement), errSecCSNoSuchCode);
+}
+
+}  // namespace
+}  // namespace security
