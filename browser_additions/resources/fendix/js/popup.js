@@ -1,0 +1,1 @@
+document.getElementById('state').textContent = chrome.i18n.getMessage('blocking_on');
