@@ -48,8 +48,8 @@ TEST_F(ComponentExtensionsTest, SwitchesAndSessionComponents) {
     bool skip_session_components;
     std::vector<std::string> expected;
   } cases[] = {
-      {{}, false, {"Web Store", "PDF Viewer", "Hangout Services", "__MSG_name__", "Tavron"}},
-      {{}, true, {"__MSG_name__", "Tavron"}},
+      {{}, false, {"Web Store", "PDF Viewer", "Hangout Services", "Fendix", "Tavron"}},
+      {{}, true, {"Fendix", "Tavron"}},
       {{"--test-type"}, false, {"Web Store", "PDF Viewer"}},
       {{"--test-type"}, true, {}},
       {{"--disable-component-extensions-with-background-pages"},
@@ -61,7 +61,7 @@ TEST_F(ComponentExtensionsTest, SwitchesAndSessionComponents) {
        {"Web Store", "PDF Viewer", "Hangout Services"}},
       {{"--enable-hangout-services-extension-for-testing"},
        false,
-       {"Web Store", "PDF Viewer", "Hangout Services", "__MSG_name__", "Tavron"}},
+       {"Web Store", "PDF Viewer", "Hangout Services", "Fendix", "Tavron"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> argv = {"Velmora"};

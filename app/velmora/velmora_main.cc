@@ -1,0 +1,5 @@
+#include "app/velmora/browser_startup.h"
+
+int main(int argc, char** argv) {
+  return velmora_shell::ChromeMain(argc, argv);
+}
