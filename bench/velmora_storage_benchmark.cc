@@ -2,7 +2,7 @@
 // same options on the same kind of file, and Get of a key whose only row is the oldest as the
 // table grows. Prints the ratio of each pair after the run.
 //
-// Files live in a fresh folder under $TMPDIR (or /tmp).
+// Files live in a fresh folder under $TMPDIR (or /tmp). Run: build/bench/velmora_storage_benchmark
 
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -200,36 +200,58 @@ BENCHMARK(BM_GetOldKey_RawSqlite)->RangeMultiplier(10)->Range(1000, 100000)->Com
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // With --benchmark_repetitions the median stands for the pair; else the single run.
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        real_ns_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred)
+        continue;
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        real_ns_[name] = {run.GetAdjustedRealTime(), true};
+      else if (run.run_type == Run::RT_Iteration && !real_ns_[name].from_median)
+        real_ns_[name] = {run.GetAdjustedRealTime(), false};
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
   void PrintRatios() const {
-    std::printf("\nservice / raw sqlite3 (real time; goal <= 1.10x)\n");
-    for (const auto& [name, service_ns] : real_ns_) {
+    std::printf(
+        "\nservice / raw sqlite3 (real time, median of repetitions if any; goal <= 1.10x)\n");
+    for (const auto& [name, service] : real_ns_) {
       const size_t at = name.find("_Service");
       if (at == std::string::npos)
         continue;
       std::string raw_name = name;
       raw_name.replace(at, 8, "_RawSqlite");
       auto raw = real_ns_.find(raw_name);
-      if (raw == real_ns_.end() || raw->second <= 0)
+      if (raw == real_ns_.end() || raw->second.ns <= 0)
         continue;
       std::printf("  %-32s %10.0f ns vs %10.0f ns  ratio %.3fx\n", name.substr(3).c_str(),
-                  service_ns, raw->second, service_ns / raw->second);
+                  service.ns, raw->second.ns, service.ns / raw->second.ns);
     }
   }
 
  private:
-  std::map<std::string, double> real_ns_;
+  struct Figure {
+    double ns = 0;
+    bool from_median = false;
+  };
+  std::map<std::string, Figure> real_ns_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Disk writes vary a lot from one moment to the next: by default repeat each benchmark, mix
+  // the order of the repetitions and compare medians. Flags given on the command line win.
+  std::vector<char*> args = {argv[0]};
+  char repetitions[] = "--benchmark_repetitions=5";
+  char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  char aggregates[] = "--benchmark_report_aggregates_only=true";
+  args.insert(args.end(), {repetitions, interleaving, aggregates});
+  args.insert(args.end(), argv + 1, argv + argc);
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;

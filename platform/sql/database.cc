@@ -68,6 +68,7 @@ void Database::Close() {
   for (auto& [id, ref] : statement_cache_) {
     sqlite3_finalize(ref->stmt);
     ref->stmt = nullptr;
+    ref->Release();
   }
   statement_cache_.clear();
   if (db_) {
@@ -107,9 +108,10 @@ Statement Database::GetCachedStatement(StatementID id, const char* sql) {
     sqlite3_finalize(stmt);
     return Statement();
   }
-  auto ref = std::make_shared<internal::StatementRef>(stmt, sql);
+  auto* ref = new internal::StatementRef(stmt, sql);
+  ref->AddRef();
   statement_cache_.emplace(id, ref);
-  return Statement(std::move(ref));
+  return Statement(ref);
 }
 
 }  // namespace sql

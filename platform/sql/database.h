@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 
 #include "platform/sql/sql_features.h"
@@ -65,7 +64,7 @@ class Database {
   DatabaseOptions options_;
   sqlite3* db_ = nullptr;
   std::string error_message_;
-  std::map<StatementID, std::shared_ptr<internal::StatementRef>> statement_cache_;
+  std::map<StatementID, internal::StatementRef*> statement_cache_;  // One reference each.
 };
 
 }  // namespace sql

@@ -2,26 +2,37 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 #include "platform/sql/statement_ref.h"
 
 namespace sql {
 
 Statement::Statement() = default;
 
-Statement::Statement(std::shared_ptr<internal::StatementRef> ref) : ref_(std::move(ref)) {}
+Statement::Statement(internal::StatementRef* ref) : ref_(ref) {
+  if (ref_)
+    ref_->AddRef();
+}
 
 Statement::~Statement() {
-  Reset(/*clear_bound_vars=*/true);
+  if (needs_reset_)
+    Reset(/*clear_bound_vars=*/true);
+  if (ref_)
+    ref_->Release();
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : ref_(std::move(other.ref_)), last_step_result_(other.last_step_result_) {}
+    : ref_(std::exchange(other.ref_, nullptr)),
+      last_step_result_(other.last_step_result_),
+      needs_reset_(std::exchange(other.needs_reset_, false)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
   if (this != &other) {
-    Reset(/*clear_bound_vars=*/true);
-    ref_ = std::move(other.ref_);
+    Statement old(std::move(*this));
+    ref_ = std::exchange(other.ref_, nullptr);
     last_step_result_ = other.last_step_result_;
+    needs_reset_ = std::exchange(other.needs_reset_, false);
   }
   return *this;
 }
@@ -39,6 +50,7 @@ bool Statement::BindString(int param_index, std::string_view value) {
     return false;
   // A null pointer would bind NULL; empty text needs a real (empty) buffer.
   const char* data = value.data() ? value.data() : "";
+  needs_reset_ = true;
   return sqlite3_bind_text64(stmt(), param_index + 1, data, value.size(), SQLITE_TRANSIENT,
                              SQLITE_UTF8) == SQLITE_OK;
 }
@@ -46,6 +58,7 @@ bool Statement::BindString(int param_index, std::string_view value) {
 bool Statement::Step() {
   if (!is_valid())
     return false;
+  needs_reset_ = true;
   last_step_result_ = sqlite3_step(stmt());
   return last_step_result_ == SQLITE_ROW;
 }
@@ -53,6 +66,7 @@ bool Statement::Step() {
 bool Statement::Run() {
   if (!is_valid())
     return false;
+  needs_reset_ = true;
   last_step_result_ = sqlite3_step(stmt());
   return last_step_result_ == SQLITE_DONE;
 }
@@ -61,8 +75,10 @@ void Statement::Reset(bool clear_bound_vars) {
   if (!is_valid())
     return;
   sqlite3_reset(stmt());
-  if (clear_bound_vars)
+  if (clear_bound_vars) {
     sqlite3_clear_bindings(stmt());
+    needs_reset_ = false;
+  }
 }
 
 std::string Statement::ColumnString(int column) const {

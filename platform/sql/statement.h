@@ -2,7 +2,6 @@
 #ifndef PLATFORM_SQL_STATEMENT_H_
 #define PLATFORM_SQL_STATEMENT_H_
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,7 +18,8 @@ struct StatementRef;
 class Statement {
  public:
   Statement();  // Invalid.
-  explicit Statement(std::shared_ptr<internal::StatementRef> ref);
+  // Shares `ref` (null: invalid).
+  explicit Statement(internal::StatementRef* ref);
   // Resets with bindings cleared, so a cached statement is clean for its next user.
   ~Statement();
   Statement(Statement&& other) noexcept;
@@ -50,8 +50,9 @@ class Statement {
  private:
   sqlite3_stmt* stmt() const;
 
-  std::shared_ptr<internal::StatementRef> ref_;
+  internal::StatementRef* ref_ = nullptr;
   int last_step_result_ = 0;
+  bool needs_reset_ = false;  // Stepped or bound since the last full reset.
 };
 
 }  // namespace sql

@@ -9,14 +9,24 @@
 
 namespace sql::internal {
 
+// Reference counted without atomics: the database and its statements live on one thread.
 struct StatementRef {
   StatementRef(sqlite3_stmt* prepared, std::string text) : stmt(prepared), sql(std::move(text)) {}
-  ~StatementRef() { sqlite3_finalize(stmt); }
   StatementRef(const StatementRef&) = delete;
   StatementRef& operator=(const StatementRef&) = delete;
 
+  void AddRef() { ++ref_count; }
+  void Release() {
+    if (--ref_count == 0)
+      delete this;
+  }
+
   sqlite3_stmt* stmt;  // Null once the database has closed.
   const std::string sql;
+  int ref_count = 0;
+
+ private:
+  ~StatementRef() { sqlite3_finalize(stmt); }
 };
 
 }  // namespace sql::internal
