@@ -103,6 +103,8 @@ void ExpectNothingLeft(const std::string& marker,
                        const std::set<std::string>& mounts_before) {
   HostTrace after = Trace(marker, peer);
   EXPECT_THAT(after.processes, IsEmpty());
+  for (const std::string& process : after.processes)  // Not to leave them to the next test.
+    kill(std::stoi(process), SIGKILL);
   EXPECT_FALSE(after.netns);
   EXPECT_FALSE(after.veth);
   std::vector<std::string> new_mounts;
@@ -304,10 +306,11 @@ TEST_P(SandboxCleanupTest, LeavesNothingOnTheHost) {
   options.pid = c.pid;
   options.peers = {peer};
   options.timeout_seconds = c.timeout_seconds;
-  // Background processes in every kind of place: a plain child, a new session, the peer.
-  Result result = Sh(options, "sleep " + marker + " & setsid sleep " + marker +
-                                  " </dev/null >/dev/null 2>&1 & ip netns exec " + peer +
-                                  " sleep " + marker + " & " + c.ending);
+  // Background processes in every kind of place: a plain child, a new session, the peer. They do
+  // not hold the output pipes, so that a run that leaves them behind still returns.
+  const std::string quiet = " </dev/null >/dev/null 2>&1 & ";
+  Result result = Sh(options, "sleep " + marker + quiet + "setsid sleep " + marker + quiet +
+                                  "ip netns exec " + peer + " sleep " + marker + quiet + c.ending);
 
   EXPECT_EQ(result.exit_status, c.status) << result.err;
   ExpectNothingLeft(marker, peer, mounts_before);
@@ -319,8 +322,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CleanupCase{"Fails", false, 600, "exit 3", 3},
                       CleanupCase{"LeavesBackground", false, 600, "exit 0", 0},
                       CleanupCase{"LeavesBackgroundWithPid", true, 600, "exit 0", 0},
-                      CleanupCase{"TimesOut", false, 1, "sleep 600", 124},
-                      CleanupCase{"TimesOutWithPid", true, 1, "sleep 600", 124}),
+                      CleanupCase{"TimesOut", false, 1, "exec sleep 600 >/dev/null 2>&1", 124},
+                      CleanupCase{"TimesOutWithPid", true, 1, "exec sleep 600 >/dev/null 2>&1",
+                                  124}),
     [](const ::testing::TestParamInfo<CleanupCase>& info) { return info.param.name; });
 
 class SandboxSignalTest : public ::testing::TestWithParam<int> {};
