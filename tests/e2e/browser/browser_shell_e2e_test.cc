@@ -1,0 +1,266 @@
+// Runs the built browser shell as a user would: from a Velmora.app laid out in a temporary folder,
+// with HOME pointed at a temporary home.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/file_util.h"
+#include "platform/mac/bundle/info_plist_writer.h"
+
+namespace {
+
+constexpr char kManifest[] =
+    " {\"name\": \"com.velmora.wireguard\",\"description\":\"Native messaging WireGuard host\","
+    "\"path\":\"/Applications/Velmora.app/Contents/Frameworks/Velmora Framework.framework/Helpers/"
+    "tunnel_host\",\"type\": \"stdio\",\"allowed_origins\":[\"chrome-extension://"
+    "kdhbopamfigenclphjaoeomlbcnkfhdi/\"]}";
+constexpr char kTavronId[] = "kdhbopamfigenclphjaoeomlbcnkfhdi";
+constexpr char kFendixId[] = "baennaeaeomkgklfhdmphbcfogipgapa";
+constexpr char kWelcome[] =
+    "chrome-extension://kdhbopamfigenclphjaoeomlbcnkfhdi/tavron/index.html#/welcome";
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class BrowserShellTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/browser_shell_e2e.XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    root_ = name;
+    home_ = root_ / "home";
+    std::filesystem::create_directories(home_);
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  // Lays out Velmora.app with the shell as its executable and the given Info.plist values.
+  void LayOutApp(const mac::InfoPlistValues& values,
+                 mac::PlistFormat format = mac::PlistFormat::kXml) {
+    const std::filesystem::path contents = root_ / "Velmora.app/Contents";
+    std::filesystem::create_directories(contents / "MacOS");
+    ASSERT_TRUE(mac::WriteInfoPlist(contents / "Info.plist", values, format));
+    std::filesystem::copy_file(VELMORA_SHELL_PATH, Executable(),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  std::filesystem::path Executable() const { return root_ / "Velmora.app/Contents/MacOS/Velmora"; }
+  std::filesystem::path UserDataDir(const std::string& name = "Velmora") const {
+    return home_ / "Library/Application Support" / name;
+  }
+
+  RunResult Run(const std::filesystem::path& program, const std::vector<std::string>& args) {
+    const std::filesystem::path out = root_ / "stdout", err = root_ / "stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out_fd < 0 || err_fd < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0)
+        _exit(126);
+      setenv("HOME", home_.c_str(), 1);
+      std::vector<char*> argv;
+      std::string name = program.filename().string();
+      argv.push_back(name.data());
+      std::vector<std::string> copies = args;
+      for (std::string& arg : copies)
+        argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    RunResult result;
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = base::ReadFileToString(out).value_or("");
+    result.err = base::ReadFileToString(err).value_or("");
+    return result;
+  }
+  RunResult RunBrowser(const std::vector<std::string>& args = {}) {
+    return Run(Executable(), args);
+  }
+
+  static bool HasTable(const std::filesystem::path& db, const char* table) {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      sqlite3_close(handle);
+      return false;
+    }
+    sqlite3_stmt* statement = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(handle, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?", -1,
+                           &statement, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC);
+      found = sqlite3_step(statement) == SQLITE_ROW;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+    return found;
+  }
+
+  std::filesystem::path root_;
+  std::filesystem::path home_;
+};
+
+TEST_F(BrowserShellTest, FirstAndSecondRun) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")},
+             {"CFBundleExecutable", std::string("Velmora")}});
+  const std::filesystem::path manifest =
+      UserDataDir() / "NativeMessagingHosts/com.velmora.wireguard.json";
+
+  RunResult first = RunBrowser();
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("started: first run"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("bundle identifier:    com.example.VelmoraTest"), std::string::npos)
+      << first.out;
+  EXPECT_NE(first.out.find(UserDataDir().string()), std::string::npos) << first.out;
+  EXPECT_TRUE(std::filesystem::is_regular_file(UserDataDir() / "First Run"));
+  EXPECT_EQ(base::ReadFileToString(UserDataDir() / "First Run"), "");
+  EXPECT_EQ(base::ReadFileToString(manifest), std::string(kManifest));
+  EXPECT_TRUE(HasTable(UserDataDir() / "Default/velmora_storage_db", "velmora_keys"));
+  // fendix loads before tavron; both stay pinned with the second fixed id; the welcome page opens.
+  const size_t fendix = first.out.find(kFendixId), tavron = first.out.find(kTavronId);
+  ASSERT_NE(fendix, std::string::npos) << first.out;
+  ASSERT_NE(tavron, std::string::npos) << first.out;
+  EXPECT_LT(fendix, tavron);
+  EXPECT_NE(first.out.find("force-pinned:         kdhbopamfigenclphjaoeomlbcnkfhdi "
+                           "ophlcmjeanbkdgfipaeklomhbdcjgfna\n"),
+            std::string::npos)
+      << first.out;
+  EXPECT_NE(first.out.find(std::string("    ") + kWelcome + "\n"), std::string::npos) << first.out;
+
+  // Second run over an existing folder and a manifest of other content.
+  ASSERT_TRUE(
+      base::WriteFile(manifest, "{\"name\": \"com.velmora.wireguard\", \"path\": \"/tmp/x\"}"));
+  RunResult second = RunBrowser();
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_NE(second.out.find("started: not the first run"), std::string::npos) << second.out;
+  EXPECT_EQ(base::ReadFileToString(manifest), std::string(kManifest));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(manifest.parent_path()),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_TRUE(HasTable(UserDataDir() / "Default/velmora_storage_db", "velmora_keys"));
+}
+
+// A user data directory given on the command line gets the manifest whether or not its folder
+// exists, and whatever an older file held.
+TEST_F(BrowserShellTest, ManifestInGivenUserDataDirectory) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}},
+            mac::PlistFormat::kBinary);
+  struct Case {
+    const char* name;
+    bool make_folder;
+    const char* old_content;
+  } cases[] = {
+      {"fresh", false, nullptr},
+      {"empty folder", true, nullptr},
+      {"other content", true, "{}\n"},
+      {"longer content", true,
+       " {\"name\": \"com.velmora.wireguard\",\"description\":\"Native messaging WireGuard host\","
+       "\"path\":\"/tmp/evil\",\"type\": \"stdio\",\"allowed_origins\":[\"chrome-extension://"
+       "kdhbopamfigenclphjaoeomlbcnkfhdi/\", \"chrome-extension://aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/"
+       "\"]}"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path data = root_ / "data" / c.name;
+    if (c.make_folder)
+      std::filesystem::create_directories(data / "NativeMessagingHosts");
+    if (c.old_content)
+      ASSERT_TRUE(
+          base::WriteFile(data / "NativeMessagingHosts/com.velmora.wireguard.json", c.old_content));
+    RunResult result = RunBrowser({"--user-data-dir=" + data.string()});
+    ASSERT_EQ(result.status, 0) << c.name << result.err;
+    EXPECT_EQ(base::ReadFileToString(data / "NativeMessagingHosts/com.velmora.wireguard.json"),
+              std::string(kManifest))
+        << c.name;
+    EXPECT_TRUE(HasTable(data / "Default/velmora_storage_db", "velmora_keys")) << c.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(UserDataDir()));
+}
+
+TEST_F(BrowserShellTest, VersionOutput) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}});
+  RunResult browser = RunBrowser({"--version"});
+  EXPECT_EQ(browser.status, 0);
+  EXPECT_EQ(browser.out, std::string("Velmora 129.0.6668.1 \n"));
+  EXPECT_EQ(browser.err, "");
+  // The version switch ends start-up before anything is written.
+  EXPECT_FALSE(std::filesystem::exists(home_ / "Library"));
+
+  RunResult headless = Run(VELMORA_HEADLESS_SHELL_PATH, {"--version"});
+  EXPECT_EQ(headless.status, 0);
+  EXPECT_EQ(headless.out, std::string("Velmora 129.0.6668.1\n"));
+  EXPECT_EQ(headless.err, "");
+}
+
+TEST_F(BrowserShellTest, SwitchesLeaveBothExtensionsOut) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}});
+  for (const char* flag : {"--test-type", "--disable-component-extensions-with-background-pages"}) {
+    RunResult result = RunBrowser({flag});
+    ASSERT_EQ(result.status, 0) << flag << result.err;
+    EXPECT_EQ(result.out.find(std::string("    tavron ")), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(kFendixId), std::string::npos) << result.out;
+    // Pinning does not depend on loading.
+    EXPECT_NE(result.out.find("force-pinned:         kdhbopamfigenclphjaoeomlbcnkfhdi"),
+              std::string::npos)
+        << result.out;
+  }
+}
+
+// Without an identifier the default one is used; "CrProductDirName" names the user data folder.
+TEST_F(BrowserShellTest, BundleValuesShapeIdentityAndFolders) {
+  LayOutApp({{"CrProductDirName", std::string("Velmora Beta")}});
+  RunResult result = RunBrowser();
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("bundle identifier:    com.Velmora.Velmora\n"), std::string::npos)
+      << result.out;
+  EXPECT_EQ(base::ReadFileToString(UserDataDir("Velmora Beta") /
+                                   "NativeMessagingHosts/com.velmora.wireguard.json"),
+            std::string(kManifest));
+  EXPECT_FALSE(std::filesystem::exists(UserDataDir()));
+}
+
+// When the initial profile cannot be created start-up ends before the first-run step and the
+// manifest.
+TEST_F(BrowserShellTest, ProfileErrorWritesNoManifest) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}});
+  std::filesystem::create_directories(UserDataDir());
+  ASSERT_TRUE(base::WriteFile(UserDataDir() / "Default", "not a folder"));
+  RunResult result = RunBrowser();
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.err.find("cannot create the profile"), std::string::npos) << result.err;
+  EXPECT_FALSE(std::filesystem::exists(UserDataDir() / "NativeMessagingHosts"));
+  EXPECT_FALSE(std::filesystem::exists(UserDataDir() / "First Run"));
+}
+
+// A helper app (background-only) inside the framework takes the outer app's identifier.
+TEST_F(BrowserShellTest, HelperAppTakesOuterIdentity) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")},
+             {"CrProductDirName", std::string("Velmora Helper Test")}});
+  const std::filesystem::path helper =
+      root_ /
+      "Velmora.app/Contents/Frameworks/Velmora Framework.framework/Versions/129.0.6668.1/"
+      "Helpers/Velmora Helper.app/Contents";
+  std::filesystem::create_directories(helper / "MacOS");
+  ASSERT_TRUE(mac::WriteInfoPlist(
+      helper / "Info.plist",
+      {{"CFBundleIdentifier", std::string("com.example.helper")}, {"LSUIElement", true}},
+      mac::PlistFormat::kBinary));
+  std::filesystem::copy_file(VELMORA_SHELL_PATH, helper / "MacOS/Velmora Helper");
+  RunResult result = Run(helper / "MacOS/Velmora Helper", {});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("bundle identifier:    com.example.VelmoraTest\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find(UserDataDir("Velmora Helper Test").string()), std::string::npos)
+      << result.out;
+}
+
+}  // namespace
