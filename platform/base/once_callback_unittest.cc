@@ -58,6 +58,19 @@ TEST(OnceCallbackTest, DestroyingAnUnrunCallbackReleasesBoundState) {
   EXPECT_TRUE(watch.expired());
 }
 
+TEST(OnceCallbackTest, ACallbackMayReplaceItselfWhileRunning) {
+  std::string trace;
+  OnceClosure callback;
+  callback = [&, first = std::string("first, a text too long to sit in the string itself")] {
+    callback = [&] { trace += " then second"; };
+    trace += first;  // Still owned by the running call.
+  };
+  std::move(callback).Run();
+  ASSERT_FALSE(callback.is_null());
+  std::move(callback).Run();
+  EXPECT_EQ(trace, "first, a text too long to sit in the string itself then second");
+}
+
 TEST(OnceCallbackDeathTest, RunningANullCallbackIsFatal) {
   OnceClosure callback;
   EXPECT_DEATH(std::move(callback).Run(), "null callback");
