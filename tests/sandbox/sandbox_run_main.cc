@@ -242,6 +242,15 @@ void SetUpPeers(const std::vector<std::string>& peers) {
   }
 }
 
+// Blocked in the supervisor and the sandbox's first process, and taken with sigwaitinfo.
+sigset_t WatchedSignals() {
+  sigset_t watched;
+  sigemptyset(&watched);
+  for (int signal : {SIGCHLD, SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+    sigaddset(&watched, signal);
+  return watched;
+}
+
 struct Bind {
   std::string path;  // Absolute, without symbolic links.
   bool directory = true;
@@ -335,16 +344,28 @@ struct Bind {
     WriteLine("cannot run " + options.command[0] + ": " + strerror(error));
     _exit(error == ENOENT ? 127 : 126);
   }
-  // Reap every orphan that comes to us until COMMAND ends. The rest is then killed: by the kernel
-  // when this init of a PID namespace exits, otherwise by the supervisor, to whom they pass.
-  for (;;) {
-    int status = 0;
-    pid_t done = waitpid(-1, &status, 0);
-    if (done == command)
-      _exit(ShellStatus(status));
-    if (done < 0 && errno != EINTR)
-      FailErrno("wait for COMMAND");
+  // Reap every orphan that comes to us until COMMAND ends, or until a signal says to stop (without
+  // --pid that includes the supervisor's death). The rest is then killed: here, or by the kernel
+  // when this init of a PID namespace exits.
+  sigset_t watched = WatchedSignals();
+  int exit_status = -1;
+  while (exit_status < 0) {
+    siginfo_t info;
+    int signal = sigwaitinfo(&watched, &info);
+    if (signal == SIGCHLD) {
+      int status = 0;
+      pid_t done;
+      while ((done = waitpid(-1, &status, WNOHANG)) > 0) {
+        if (done == command)
+          exit_status = ShellStatus(status);
+      }
+    } else if (signal > 0) {
+      exit_status = 128 + signal;
+    }
   }
+  if (!options.pid)
+    KillDescendantsAndReap();
+  _exit(exit_status);
 }
 
 // Starts the init of a new PID namespace and passes on its status. This is a process of its own
@@ -414,10 +435,8 @@ int Supervise(const RunOptions& options) {
   if (geteuid() != 0)
     Fail("needs root", "running as uid " + std::to_string(geteuid()));
 
-  sigset_t watched, original_mask;
-  sigemptyset(&watched);
-  for (int signal : {SIGCHLD, SIGTERM, SIGINT, SIGHUP, SIGQUIT})
-    sigaddset(&watched, signal);
+  sigset_t watched = WatchedSignals();
+  sigset_t original_mask;
   sigprocmask(SIG_BLOCK, &watched, &original_mask);
 
   if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
@@ -432,8 +451,9 @@ int Supervise(const RunOptions& options) {
   if (child < 0)
     FailErrno("fork");
   if (child == 0) {
-    // If the supervisor is killed outright, the sandbox goes with it (all of it, with --pid).
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // If the supervisor is killed outright, the sandbox goes with it: with --pid the kernel kills
+    // the namespace, otherwise this process kills what is below it.
+    prctl(PR_SET_PDEATHSIG, options.pid ? SIGKILL : SIGTERM);
     if (getppid() != supervisor)
       _exit(kSetupFailed);
     if (options.pid)

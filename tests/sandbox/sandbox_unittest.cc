@@ -327,14 +327,26 @@ INSTANTIATE_TEST_SUITE_P(
                                   124}),
     [](const ::testing::TestParamInfo<CleanupCase>& info) { return info.param.name; });
 
-class SandboxSignalTest : public ::testing::TestWithParam<int> {};
+struct SignalCase {
+  const char* name;
+  int signal;
+  bool pid;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SandboxSignalTest : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SandboxSignalTest, KillsEverythingAndLeavesNothing) {
+  const SignalCase& c = GetParam();
   TempDir dir;
   std::string peer = "s" + std::to_string(getpid() % 100000000);
   std::string marker = "7" + Unique();
   std::set<std::string> mounts_before = MountLines();
   Options options;
+  options.pid = c.pid;
   options.peers = {peer};
   options.binds = {dir.path()};
   std::string ready = dir.path() + "/ready";
@@ -346,18 +358,32 @@ TEST_P(SandboxSignalTest, KillsEverythingAndLeavesNothing) {
       dir.path() + "/err");
   for (int i = 0; i < 1000 && !fs::exists(ready); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(fs::exists(ready)) << ReadFile(dir.path() + "/err");
   // The sleeps have been started just before the file was made; give them a moment to exec.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_FALSE(Trace(marker, peer).processes.empty());
+  bool started = fs::exists(ready) && !Trace(marker, peer).processes.empty();
 
-  kill(child, GetParam());
+  kill(child, c.signal);
 
-  EXPECT_EQ(WaitStatus(child), 128 + GetParam());
+  EXPECT_TRUE(started) << ReadFile(dir.path() + "/err");
+  EXPECT_EQ(WaitStatus(child), 128 + c.signal);
+  if (c.signal == SIGKILL) {
+    // The supervisor had no say; what it left in charge cleans up right after it.
+    for (int i = 0; i < 500 && !Trace(marker, peer).processes.empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   ExpectNothingLeft(marker, peer, mounts_before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SandboxSignalTest, ::testing::Values(SIGTERM, SIGINT));
+INSTANTIATE_TEST_SUITE_P(Signals,
+                         SandboxSignalTest,
+                         ::testing::Values(SignalCase{"Term", SIGTERM, false},
+                                           SignalCase{"Int", SIGINT, false},
+                                           SignalCase{"TermWithPid", SIGTERM, true},
+                                           SignalCase{"Kill", SIGKILL, false},
+                                           SignalCase{"KillWithPid", SIGKILL, true}),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(SandboxTest, PidShowsOnlyTheSandboxsProcesses) {
   Options options;
