@@ -34,11 +34,10 @@ nlohmann::json PlistToJson(plist_t node) {
       return array;
     }
     case PLIST_STRING: {
-      char* text = nullptr;
-      plist_get_string_val(node, &text);
-      nlohmann::json value = text ? text : "";
-      free(text);
-      return value;
+      // The copying getter asserts on embedded NULs; the pointer one does not.
+      uint64_t length = 0;
+      const char* text = plist_get_string_ptr(node, &length);
+      return text ? std::string(text, length) : std::string();
     }
     case PLIST_BOOLEAN: {
       uint8_t flag = 0;

@@ -36,7 +36,13 @@ std::shared_ptr<const Bundle> Bundle::Open(const std::filesystem::path& path) {
   std::optional<std::string> data = base::ReadFileToString(path / "Contents" / "Info.plist");
   if (!data)
     data = base::ReadFileToString(path / "Resources" / "Info.plist");
+  return FromInfoPlistData(path, data ? std::string_view(*data) : std::string_view());
+}
 
+std::shared_ptr<const Bundle> Bundle::FromInfoPlistData(const std::filesystem::path& path,
+                                                        std::string_view info_plist) {
+  const std::optional<std::string_view> data =
+      info_plist.empty() ? std::nullopt : std::optional<std::string_view>(info_plist);
   std::map<std::string, Value, std::less<>> values;
   plist_t root = nullptr;
   if (data && !data->empty() && data->size() <= UINT32_MAX)
@@ -53,11 +59,11 @@ std::shared_ptr<const Bundle> Bundle::Open(const std::filesystem::path& path) {
       Value value;
       switch (plist_get_node_type(node)) {
         case PLIST_STRING: {
-          char* text = nullptr;
-          plist_get_string_val(node, &text);
+          // The copying getter asserts on embedded NULs; the pointer one does not.
+          uint64_t length = 0;
+          const char* text = plist_get_string_ptr(node, &length);
           value.kind = Value::Kind::kString;
-          value.text = text ? text : "";
-          free(text);
+          value.text = text ? std::string(text, length) : std::string();
           break;
         }
         case PLIST_BOOLEAN: {

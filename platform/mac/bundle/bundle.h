@@ -18,6 +18,9 @@ class Bundle {
   // Opens the bundle folder at `path`; null when it is not a folder. A missing or unreadable
   // Info.plist gives a bundle without values, as the system does.
   static std::shared_ptr<const Bundle> Open(const std::filesystem::path& path);
+  // A bundle at `path` whose Info.plist holds `info_plist` (any bytes; unparsable gives no values).
+  static std::shared_ptr<const Bundle> FromInfoPlistData(const std::filesystem::path& path,
+                                                         std::string_view info_plist);
 
   const std::filesystem::path& path() const { return path_; }
   // "CFBundleIdentifier"; nullopt when missing or not a string.

@@ -120,5 +120,18 @@ TEST_F(BundleTest, FrameworkBundleOverride) {
   EXPECT_EQ(FrameworkBundle()->path(), root_);
 }
 
+// The system library asserts when a string holds a NUL byte; such a file must not end the process.
+TEST_F(BundleTest, StringWithNulByteDoesNotAbort) {
+  const std::string plist =
+      std::string(
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+          "<key>CFBundleIdentifier</key><string>com.example") +
+      std::string(1, '\0') + "x</string></dict></plist>\n";
+  std::shared_ptr<const Bundle> bundle = Bundle::FromInfoPlistData(root_ / "N.app", plist);
+  ASSERT_TRUE(bundle);
+  ASSERT_TRUE(bundle->identifier());
+  EXPECT_EQ(bundle->identifier()->rfind("com.example", 0), 0u);
+}
+
 }  // namespace
 }  // namespace mac
