@@ -75,8 +75,8 @@ void BindTree(const std::string& source, const std::string& target) {
   Mount(source.c_str(), target, nullptr, MS_BIND | MS_REC);
 }
 
-void MountTmpfs(const std::string& target, const char* mode) {
-  Mount("tmpfs", target, "tmpfs", MS_NOSUID | MS_NODEV, std::string("mode=") + mode);
+void MountTmpfs(const std::string& target, const char* mode, unsigned long flags) {
+  Mount("tmpfs", target, "tmpfs", flags, std::string("mode=") + mode);
 }
 
 // Creates `path` (absolute) below kRoot as a directory, or as an empty file when `directory` is
@@ -284,7 +284,7 @@ struct Bind {
   }
 
   // The upper layer lives on a tmpfs of its own: it goes away with the mount namespace.
-  MountTmpfs(kStaging, "0700");
+  MountTmpfs(kStaging, "0700", MS_NOSUID | MS_NODEV);
   for (const char* dir : {"/tmp/upper", "/tmp/work", kRoot}) {
     if (mkdir(dir, 0755) != 0)
       FailErrno(std::string("create ") + dir);
@@ -299,7 +299,7 @@ struct Bind {
   BindTree("/dev", root + "/dev");
   struct stat info;
   if (stat((root + "/dev/shm").c_str(), &info) == 0)
-    MountTmpfs(root + "/dev/shm", "1777");
+    MountTmpfs(root + "/dev/shm", "1777", MS_NOSUID | MS_NODEV);
   if (options.net) {
     // A sysfs mounted from the new namespace shows its own interfaces in /sys/class/net.
     Mount("sysfs", root + "/sys", "sysfs", MS_NOSUID | MS_NODEV | MS_NOEXEC);
@@ -310,8 +310,9 @@ struct Bind {
   } else {
     BindTree("/sys", root + "/sys");
   }
-  MountTmpfs(root + "/tmp", "1777");
-  MountTmpfs(root + "/run", "0755");
+  // Tests put set-user-id programs in /tmp, as on a machine whose /tmp lies on the root.
+  MountTmpfs(root + "/tmp", "1777", MS_NODEV);
+  MountTmpfs(root + "/run", "0755", MS_NOSUID | MS_NODEV);
 
   std::sort(binds.begin(), binds.end(),
             [](const Bind& a, const Bind& b) { return a.path < b.path; });

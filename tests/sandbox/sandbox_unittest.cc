@@ -153,22 +153,24 @@ int WaitStatus(pid_t child) {
 }
 
 TEST(SandboxTest, ChangesToTheRootStayInside) {
-  TempDir host;
   // A file of the lower layer, outside every bound tree, that the command deletes.
   std::string victim = "/var/tmp/sandbox_victim_" + Unique();
   std::ofstream(victim) << "kept";
   std::string passwd = ReadFile("/etc/passwd");
   std::string app = "/Applications/Sandbox Test " + Unique() + ".app";
 
-  Result result =
-      Sh({}, "set -e; mkdir -p '" + app + "/Contents'; echo x > '" + app +
-                 "/Contents/Info.plist'; printf '#!/bin/sh\\n' > /usr/bin/osascript;"
-                 "useradd -M sandboxtester; id -u sandboxtester >/dev/null;"
-                 "rm " +
-                 victim + "; test ! -e " + victim + "; cat '" + app + "/Contents/Info.plist'");
+  // The new user also runs a set-user-id copy of id from /tmp, as the product's tests do.
+  Result result = Sh({}, "set -e; mkdir -p '" + app + "/Contents'; echo x > '" + app +
+                             "/Contents/Info.plist'; cat '" + app +
+                             "/Contents/Info.plist';"
+                             "printf '#!/bin/sh\\n' > /usr/bin/osascript;"
+                             "useradd -M sandboxtester; cp /usr/bin/id /tmp/id; chmod 4755 /tmp/id;"
+                             "su sandboxtester -s /bin/sh -c 'id -un; /tmp/id -u';"
+                             "rm " +
+                             victim + "; test ! -e " + victim);
 
   EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.out, "x\n");
+  EXPECT_EQ(result.out, "x\nsandboxtester\n0\n");
   EXPECT_FALSE(fs::exists(app));
   EXPECT_FALSE(fs::exists("/usr/bin/osascript"));
   EXPECT_EQ(ReadFile("/etc/passwd"), passwd);
