@@ -108,11 +108,17 @@ void MakeMountPoint(const std::string& path, bool directory) {
   }
 }
 
+// Mount points in /proc/self/mountinfo write space, tab, newline and backslash as \ooo.
 std::string DecodeMountPath(const std::string& text) {
   std::string path;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 3 < text.size()) {
-      path += static_cast<char>(std::stoi(text.substr(i + 1, 3), nullptr, 8));
+    bool octal = text[i] == '\\' && i + 3 < text.size() &&
+                 std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                             text.begin() + static_cast<std::ptrdiff_t>(i) + 4,
+                             [](char c) { return c >= '0' && c <= '7'; });
+    if (octal) {
+      path += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 +
+                                (text[i + 3] - '0'));
       i += 3;
     } else {
       path += text[i];
@@ -124,29 +130,29 @@ std::string DecodeMountPath(const std::string& text) {
 // Mount points directly on top of the host's /sys (cgroup, debugfs, ...), to be kept on a fresh
 // sysfs.
 std::vector<std::string> SysSubmounts() {
+  struct Entry {
+    std::string id, parent, point;
+  };
+  std::vector<Entry> entries;
   std::ifstream mountinfo("/proc/self/mountinfo");
-  std::vector<std::pair<std::string, std::string>> entries;  // (id parent, mount point)
+  for (std::string line; std::getline(mountinfo, line);) {
+    std::istringstream fields(line);
+    std::string device, root;
+    Entry entry;
+    fields >> entry.id >> entry.parent >> device >> root >> entry.point;
+    entry.point = DecodeMountPath(entry.point);
+    entries.push_back(entry);
+  }
   std::string sys_id;
-  std::string line;
-  std::vector<std::string> lines;
-  while (std::getline(mountinfo, line))
-    lines.push_back(line);
-  for (const std::string& entry : lines) {
-    std::istringstream fields(entry);
-    std::string id, parent, device, root, point;
-    fields >> id >> parent >> device >> root >> point;
-    if (DecodeMountPath(point) == "/sys")
-      sys_id = id;  // The last one is on top.
+  for (const Entry& entry : entries) {
+    if (entry.point == "/sys")
+      sys_id = entry.id;  // The last one is on top.
   }
   std::vector<std::string> submounts;
-  for (const std::string& entry : lines) {
-    std::istringstream fields(entry);
-    std::string id, parent, device, root, point;
-    fields >> id >> parent >> device >> root >> point;
-    std::string path = DecodeMountPath(point);
-    if (!sys_id.empty() && parent == sys_id && path.rfind("/sys/", 0) == 0 &&
-        std::find(submounts.begin(), submounts.end(), path) == submounts.end())
-      submounts.push_back(path);
+  for (const Entry& entry : entries) {
+    if (!sys_id.empty() && entry.parent == sys_id && entry.point.rfind("/sys/", 0) == 0 &&
+        std::find(submounts.begin(), submounts.end(), entry.point) == submounts.end())
+      submounts.push_back(entry.point);
   }
   return submounts;
 }
@@ -456,7 +462,7 @@ int Supervise(const RunOptions& options) {
     // the namespace, otherwise this process kills what is below it.
     prctl(PR_SET_PDEATHSIG, options.pid ? SIGKILL : SIGTERM);
     if (getppid() != supervisor)
-      _exit(kSetupFailed);
+      Fail("start", "sandbox_run was killed");
     if (options.pid)
       RunPidNamespace(options, binds, cwd, original_mask);
     RunChild(options, binds, cwd, original_mask);
