@@ -77,9 +77,8 @@ void SetUpBundleIdentity() {
   StoreBaseBundleIdentifier(identifier ? &*identifier : nullptr);
 
   if (!framework.empty()) {
-    base::PathService::OverrideAndCreateIfNeeded(
-        content::CHILD_PROCESS_EXE, framework / kHelpersFolderName / kHelperExecutablePath,
-        /*is_absolute=*/true, /*create=*/false);
+    base::PathService::OverrideAndCreateIfNeeded(content::CHILD_PROCESS_EXE, HelperExecutablePath(),
+                                                 /*is_absolute=*/true, /*create=*/false);
   }
 }
 
@@ -94,6 +93,14 @@ std::filesystem::path VersionedFrameworkPath() {
     return RemoveComponents(path, 3);
   }
   return path / "Frameworks" / kFrameworkFolderName / kVersionsFolderName / kVersion;
+}
+
+std::filesystem::path HelpersFolderPath() {
+  return VersionedFrameworkPath() / kHelpersFolderName;
+}
+
+std::filesystem::path HelperExecutablePath() {
+  return HelpersFolderPath() / kHelperExecutablePath;
 }
 
 std::shared_ptr<const mac::Bundle> EnclosingAppBundle() {

@@ -26,6 +26,10 @@ void SetUpBundleIdentity();
 // executable path is unknown.
 std::filesystem::path VersionedFrameworkPath();
 
+// VersionedFrameworkPath + "Helpers", and the helper app's executable inside it.
+std::filesystem::path HelpersFolderPath();
+std::filesystem::path HelperExecutablePath();
+
 // The application bundle that encloses the framework, or null; computed once per process.
 std::shared_ptr<const mac::Bundle> EnclosingAppBundle();
 

@@ -72,6 +72,8 @@ TEST_F(BundleIdentityTest, BrowserAndHelperShareIdentity) {
     std::filesystem::path child;
     ASSERT_TRUE(base::PathService::Get(content::CHILD_PROCESS_EXE, &child));
     EXPECT_EQ(child, HelperExe());
+    EXPECT_EQ(HelpersFolderPath(), framework_ / "Helpers");
+    EXPECT_EQ(HelperExecutablePath(), HelperExe());
     // The override creates nothing.
     EXPECT_FALSE(std::filesystem::exists(HelperExe()));
   }

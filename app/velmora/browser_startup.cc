@@ -16,6 +16,7 @@
 #include "browser_additions/component_extensions.h"
 #include "browser_additions/startup_tabs.h"
 #include "browser_additions/wireguard_host_manifest.h"
+#include "components/velmora/velmora_api_registration.h"
 #include "components/velmora/velmora_profile_service_factories.h"
 #include "components/velmora/velmora_storage_service.h"
 #include "platform/base/at_exit.h"
@@ -63,6 +64,7 @@ class Profile : public content::BrowserContext {
 void RegisterProduct() {
   base::PathService::SetDefaultUserDataDirProvider(&branding::DefaultUserDataDirectory);
   keyed_service::SetProductServiceFactoriesBuilder(&BuildVelmoraProfileServiceFactories);
+  RegisterVelmoraExtensionApi();
   extensions::ComponentLoader::SetAllowlist(&velmora::IsComponentExtensionAllowlisted);
   velmora::RegisterComponentExtensionResources();
 }
@@ -143,7 +145,8 @@ int RunBrowserStartup(const base::CommandLine& command_line, FILE* out, FILE* er
   for (const auto& extension : loader.extensions()) {
     std::string folder = extension->path().filename().string();
     folder.resize(std::max<size_t>(folder.size(), 18), ' ');
-    report << "    " << folder << extension->id() << "  " << extension->name() << '\n';
+    report << "    " << folder << extension->id() << "  " << extension->name()
+           << (extension->HasAPIPermission(kVelmoraApiName) ? " (velmora API)" : "") << '\n';
   }
   report << "  force-pinned:        ";
   for (const std::string& id : pinned)

@@ -131,6 +131,9 @@ TEST_F(BrowserShellTest, FirstAndSecondRun) {
   ASSERT_NE(fendix, std::string::npos) << first.out;
   ASSERT_NE(tavron, std::string::npos) << first.out;
   EXPECT_LT(fendix, tavron);
+  // tavron holds the permission that opens the velmora API to it.
+  EXPECT_NE(first.out.find(std::string(kTavronId) + "  Tavron (velmora API)\n"), std::string::npos)
+      << first.out;
   EXPECT_NE(first.out.find("force-pinned:         kdhbopamfigenclphjaoeomlbcnkfhdi "
                            "ophlcmjeanbkdgfipaeklomhbdcjgfna\n"),
             std::string::npos)
