@@ -75,12 +75,19 @@ std::string Present(const std::filesystem::path& path) {
 
 }  // namespace
 
-int RunBrowserStartup(const base::CommandLine& command_line, FILE* out, FILE* err) {
-  if (std::optional<int> status = branding::HandleBrowserVersionSwitch(command_line, out))
-    return *status;
+int RunBrowserStartup(const base::CommandLine& command_line,
+                      bool handle_version_switch,
+                      FILE* out,
+                      FILE* err) {
+  if (handle_version_switch) {
+    if (std::optional<int> status = branding::HandleBrowserVersionSwitch(command_line, out))
+      return *status;
+  }
 
-  if (command_line.HasSwitch(switches::kUserDataDir)) {
-    const std::filesystem::path wanted = command_line.GetSwitchValuePath(switches::kUserDataDir);
+  // An empty value leaves the default in place.
+  const std::filesystem::path wanted = command_line.GetSwitchValuePath(switches::kUserDataDir);
+  if (!wanted.empty()) {
+    errno = 0;
     if (!base::PathService::Override(chrome::DIR_USER_DATA, wanted)) {
       std::fprintf(err, "%s: cannot use the user data directory %s: %s\n", branding::kProductName,
                    wanted.c_str(), std::strerror(errno));
@@ -173,7 +180,8 @@ int ChromeMain(int argc, const char* const* argv) {
   base::CommandLine::Init(argc, argv);
   branding::SetUpBundleIdentity();
   RegisterProduct();
-  return RunBrowserStartup(*base::CommandLine::ForCurrentProcess(), stdout, stderr);
+  return RunBrowserStartup(*base::CommandLine::ForCurrentProcess(),
+                           /*handle_version_switch=*/true, stdout, stderr);
 }
 
 int HeadlessShellMain(int argc, const char* const* argv) {
@@ -185,7 +193,8 @@ int HeadlessShellMain(int argc, const char* const* argv) {
   base::AtExitManager exit_manager;
   branding::SetUpBundleIdentity();
   RegisterProduct();
-  return RunBrowserStartup(*base::CommandLine::ForCurrentProcess(), stdout, stderr);
+  return RunBrowserStartup(*base::CommandLine::ForCurrentProcess(),
+                           /*handle_version_switch=*/false, stdout, stderr);
 }
 
 }  // namespace velmora_shell

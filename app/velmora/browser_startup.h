@@ -16,10 +16,14 @@ int ChromeMain(int argc, const char* const* argv);
 // The headless shell's entry: its version switch, then ChromeMain's start-up.
 int HeadlessShellMain(int argc, const char* const* argv);
 
-// The start-up after the bundle identity: the version switch, the user data directory, the
-// initial profile with its services, the first-run sentinel, the host manifest, the component
-// extensions and the start-up tabs; writes a readable report to `out` and errors to `err`.
-int RunBrowserStartup(const base::CommandLine& command_line, FILE* out, FILE* err);
+// The start-up after the bundle identity: the browser's version switch (unless the caller's entry
+// handled its own), the user data directory, the initial profile with its services, the first-run
+// sentinel, the host manifest, the component extensions and the start-up tabs; writes a readable
+// report to `out` and errors to `err`.
+int RunBrowserStartup(const base::CommandLine& command_line,
+                      bool handle_version_switch,
+                      FILE* out,
+                      FILE* err);
 
 }  // namespace velmora_shell
 
