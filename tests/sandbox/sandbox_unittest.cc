@@ -216,6 +216,32 @@ TEST(SandboxTest, BoundPathsAndBuildTreeAreTheHostsOwn) {
   EXPECT_EQ(ReadFile(dir.path() + "/from_sandbox"), "inside\n");
 }
 
+TEST(SandboxTest, TreesOnOtherFilesystemsAreBoundWhole) {
+  // In a mount namespace of the test's own: a tmpfs given with --bind, and a tmpfs mounted inside
+  // the build tree, which must come along with the build tree.
+  TempDir dir;
+  TempDir bound;
+  std::string below_build =
+      fs::path(SandboxRunPath()).parent_path().string() + "/mount_probe_" + Unique();
+  fs::create_directory(below_build);
+  std::string d = bound.path();
+  std::string p = below_build;
+  std::string script = "set -e; mount -t tmpfs tmpfs " + d + "; mount -t tmpfs tmpfs " + p +
+                       "; echo a > " + d + "/f; echo b > " + p + "/f; " + SandboxRunPath() +
+                       " --bind " + d + " -- /bin/sh -c 'cat " + d + "/f " + p +
+                       "/f >&2; echo c > " + d + "/w; echo d > " + p + "/w'; cat " + d + "/w " + p +
+                       "/w >&2";
+
+  pid_t child =
+      Spawn({"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c", script},
+            dir.path() + "/err");
+
+  EXPECT_EQ(WaitStatus(child), 0);
+  EXPECT_EQ(ReadFile(dir.path() + "/err"), "a\nb\nc\nd\n");
+  EXPECT_TRUE(fs::is_empty(below_build));  // All of it went to the tmpfs.
+  fs::remove_all(below_build);
+}
+
 TEST(SandboxTest, StandardStreamsArePassedThrough) {
   Result result = Sh({}, "tr a-z A-Z; echo to-err >&2", "hello\nworld\n");
   EXPECT_EQ(result.exit_status, 0);
