@@ -247,6 +247,16 @@ TEST(SandboxTest, StandardStreamsArePassedThrough) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.out, "HELLO\nWORLD\n");
   EXPECT_EQ(result.err, "to-err\n");
+
+  // More than a pipe holds, both ways at once; and input that COMMAND never reads.
+  std::string big(3 << 20, 'x');
+  for (size_t i = 0; i < big.size(); i += 4096)
+    big[i] = static_cast<char>('a' + (i / 4096) % 26);
+  result = Sh({}, "cat; cat /dev/null >&2", big);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_TRUE(result.out == big) << result.out.size();
+  result = Sh({}, "exit 4", big);
+  EXPECT_EQ(result.exit_status, 4);
 }
 
 struct StatusCase {
