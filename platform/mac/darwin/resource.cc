@@ -2,6 +2,9 @@
 
 #include <errno.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 namespace darwin {
 namespace {
@@ -70,8 +73,23 @@ int setrlimit(int resource, const ResourceLimit* limit) {
     errno = EINVAL;
     return -1;
   }
-  const struct rlimit value = {ToSystem(limit->rlim_cur), ToSystem(limit->rlim_max)};
-  return ::setrlimit(static_cast<__rlimit_resource>(system_resource), &value);
+  const auto which = static_cast<__rlimit_resource>(system_resource);
+  struct rlimit value = {ToSystem(limit->rlim_cur), ToSystem(limit->rlim_max)};
+  if (::setrlimit(which, &value) == 0) {
+    return 0;
+  }
+  if (errno != EPERM || geteuid() != 0) {
+    return -1;
+  }
+  // Root may raise any limit on Darwin. Where this system withholds that right from root (a
+  // container without CAP_SYS_RESOURCE), the raise stops at the current hard limit.
+  struct rlimit current;
+  if (::getrlimit(which, &current) != 0) {
+    return -1;
+  }
+  value.rlim_max = std::min(value.rlim_max, current.rlim_max);
+  value.rlim_cur = std::min(value.rlim_cur, value.rlim_max);
+  return ::setrlimit(which, &value);
 }
 
 }  // namespace darwin
