@@ -49,6 +49,11 @@ Outcome Connect(const json& request, const HostContext& context) {
     return Outcome{std::nullopt, 255};
   }
   const HostPaths& paths = context.paths;
+  // Checked before the run too, so a tunnel brought up always gets its status file.
+  if (!IsAbsentOrOwnRegularFile(paths.status)) {
+    Report(context, "refusing " + paths.status + ": not a regular file owned by this user");
+    return Reply(kReplyFalse);
+  }
   WriteResult config = WriteFileWhole(paths.config, ConfigFileText(values, *port), 0600);
   if (config.status != WriteStatus::kWritten) {
     Report(context, config.error);
@@ -57,10 +62,6 @@ Outcome Connect(const json& request, const HostContext& context) {
   if (!IsSafeForPrivilegedRun(paths.config)) {
     Report(context,
            "not running wg-quick: " + paths.config + " is not a private file of this user");
-    return Reply(kReplyFalse);
-  }
-  if (!IsAbsentOrOwnRegularFile(paths.status)) {
-    Report(context, "refusing " + paths.status + ": not a regular file owned by this user");
     return Reply(kReplyFalse);
   }
   if (Empty(context.shell->Run(ConnectCommand(paths.config)))) {

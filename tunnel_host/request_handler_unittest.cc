@@ -235,22 +235,22 @@ TEST_F(RequestHandlerTest, FailedProbeEndsWithoutAReplyAndWritesNothing) {
 TEST_F(RequestHandlerTest, ConnectRefusesPlantedLinks) {
   std::string target = dir_.Path("target");
   WriteFile(target, "precious");
-  for (const std::string* path : {&context_.paths.config, &context_.paths.status}) {
+  shell_.set_answer([](const std::string&) { return std::string("up\n"); });
+  for (const char* planted : {"wg98.conf", "WG_status.json"}) {
     ScratchDir other;
     HostContext context = context_;
     context.paths.config = other.Path("wg98.conf");
     context.paths.status = other.Path("WG_status.json");
-    ASSERT_EQ(
-        symlink(
-            target.c_str(),
-            (path == &context_.paths.config ? context.paths.config : context.paths.status).c_str()),
-        0);
-    shell_.set_answer([](const std::string&) { return std::string("up\n"); });
+    ASSERT_EQ(symlink(target.c_str(), other.Path(planted).c_str()), 0);
     diagnostics_.str("");
     EXPECT_EQ(HandleRequest(ConnectRequest(Params()), context).reply, R"({"result":false})");
     std::string reason = diagnostics_.str();
-    EXPECT_NE(reason.find("refusing"), std::string::npos);
+    EXPECT_EQ(reason.find("tunnel_host: refusing " + other.Path(planted)), 0u) << reason;
     EXPECT_EQ(std::count(reason.begin(), reason.end(), '\n'), 1);
+    // Nothing was written: the planted link is the only entry.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other.path()),
+                            std::filesystem::directory_iterator()),
+              1);
   }
   EXPECT_EQ(ReadFile(target), "precious");
   EXPECT_EQ(shell_.commands(), std::vector<std::string>{});
