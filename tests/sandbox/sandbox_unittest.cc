@@ -115,12 +115,13 @@ void ExpectNothingLeft(const std::string& marker,
   EXPECT_THAT(new_mounts, IsEmpty());
 }
 
-// Starts sandbox_run without waiting for it, optionally as another user or in another folder;
-// standard error goes to `err_path`.
+// Starts `line` without waiting for it, optionally as another user or in another folder, trying
+// `fallback_program` when line[0] cannot be run; standard error goes to `err_path`.
 pid_t Spawn(const std::vector<std::string>& line,
             const std::string& err_path,
             uid_t uid = 0,
-            const std::string& cwd = "") {
+            const std::string& cwd = "",
+            const std::string& fallback_program = "") {
   std::vector<char*> argv;
   for (const std::string& arg : line)
     argv.push_back(const_cast<char*>(arg.c_str()));
@@ -140,6 +141,8 @@ pid_t Spawn(const std::vector<std::string>& line,
                      setresuid(uid, uid, uid) != 0))
       _exit(202);
     execv(argv[0], argv.data());
+    if (!fallback_program.empty())
+      execv(fallback_program.c_str(), argv.data());
     _exit(203);
   }
   return child;
@@ -486,8 +489,11 @@ TEST_P(SandboxSetupFailureTest, Gives125AndOneLine) {
   std::string err_path = dir.path() + "/err";
   std::vector<std::string> line = {SandboxRunPath()};
   line.insert(line.end(), c.args.begin(), c.args.end());
+  // The build tree may lie where other users cannot reach it; then a copy is run.
+  std::string copy = dir.path() + "/sandbox_run";
+  fs::copy_file(SandboxRunPath(), copy);
 
-  pid_t child = Spawn(line, err_path, c.uid, c.cwd_in_tmp ? dir.path() : "");
+  pid_t child = Spawn(line, err_path, c.uid, c.cwd_in_tmp ? dir.path() : "", copy);
 
   EXPECT_EQ(WaitStatus(child), 125);
   std::string err = ReadFile(err_path);
