@@ -124,6 +124,11 @@ std::string ProductDirectoryName(const mac::Bundle* bundle) {
   return kProductName;
 }
 
+std::string ProductDirectoryName() {
+  return ProductDirectoryNameOnce().Get(
+      [] { return ProductDirectoryName(EnclosingAppBundle().get()); });
+}
+
 std::optional<std::filesystem::path> DefaultUserDataDirectory() {
   std::filesystem::path app_data;
   if (!base::PathService::Get(base::DIR_APP_DATA, &app_data))

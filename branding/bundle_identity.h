@@ -37,8 +37,11 @@ std::shared_ptr<const mac::Bundle> EnclosingAppBundle();
 // empty or not a string.
 std::string ProductDirectoryName(const mac::Bundle* bundle);
 
-// The user's Application Support folder + the product directory name of EnclosingAppBundle
-// (computed once per process); nullopt when the home folder is unknown.
+// ProductDirectoryName of EnclosingAppBundle, computed once per process and then kept.
+std::string ProductDirectoryName();
+
+// The user's Application Support folder + ProductDirectoryName(); nullopt when the home folder is
+// unknown.
 std::optional<std::filesystem::path> DefaultUserDataDirectory();
 
 // Forgets the stored identifier, the once-computed values and the framework bundle override.

@@ -159,8 +159,10 @@ TEST_F(BundleIdentityTest, DefaultUserDataDirectoryUsesProductDirectoryOnce) {
   WriteApp({{"CrProductDirName", std::string("Velmora Beta")}});
   RunAs(BrowserExe());
   EXPECT_EQ(DefaultUserDataDirectory(), root_ / "home/Library/Application Support/Velmora Beta");
+  EXPECT_EQ(ProductDirectoryName(), "Velmora Beta");
   // Kept for the life of the process.
   WriteApp({{"CrProductDirName", std::string("Other")}});
+  EXPECT_EQ(ProductDirectoryName(), "Velmora Beta");
   EXPECT_EQ(DefaultUserDataDirectory(), root_ / "home/Library/Application Support/Velmora Beta");
   if (old_home)
     setenv("HOME", saved_home.c_str(), 1);
