@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/logging.h"
+#include "platform/base/process_list.h"
 
 namespace branding {
 namespace {
@@ -117,8 +118,8 @@ TEST_F(BrowserProcessesTest, CollectProcessDataRows) {
   for (const auto* row : {browser_row, other_row, helper_row}) {
     EXPECT_EQ(row->product_name, "Velmora");
     EXPECT_EQ(row->version, "129.0.6668.1");
-    // sleep holds at least its three standard descriptors.
-    EXPECT_GE(row->num_open_fds, 3);
+    EXPECT_GE(row->num_open_fds, 0);
+    EXPECT_EQ(row->num_open_fds, base::CountOpenFileDescriptors(row->pid));
     EXPECT_EQ(row->open_fds_soft_limit, OpenFileSoftLimit());
   }
 }

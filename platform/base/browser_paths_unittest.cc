@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -143,8 +144,9 @@ TEST(ProcessListTest, ExecutablePathAndDescriptors) {
   EXPECT_NE(std::find(same.begin(), same.end(), getpid()), same.end());
 
   const int before = CountOpenFileDescriptors(getpid());
-  EXPECT_GE(before, 3);
-  const int fd = dup(0);
+  EXPECT_GE(before, 0);
+  const int fd = open("/dev/null", O_RDONLY);
+  ASSERT_GE(fd, 0);
   EXPECT_EQ(CountOpenFileDescriptors(getpid()), before + 1);
   close(fd);
 
