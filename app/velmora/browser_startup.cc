@@ -104,9 +104,9 @@ int RunBrowserStartup(const base::CommandLine& command_line,
 
   // The initial profile; the start-up step ends here when it cannot be made.
   const std::filesystem::path profile_path = user_data_dir / kInitialProfileFolder;
-  StartupProfileMode mode = StartupProfileMode::kBrowserWindow;
-  if (!base::CreateDirectory(profile_path))
-    mode = StartupProfileMode::kError;
+  const StartupProfileMode mode = base::CreateDirectory(profile_path)
+                                      ? StartupProfileMode::kBrowserWindow
+                                      : StartupProfileMode::kError;
   if (mode == StartupProfileMode::kError) {
     std::fprintf(err, "%s: cannot create the profile %s: %s\n", branding::kProductName,
                  profile_path.c_str(), std::strerror(errno));
