@@ -16,7 +16,9 @@ struct Options {
 };
 
 struct Result {
-  int exit_status = -1;  // COMMAND's status, 124 on timeout, 125 when the sandbox was not made.
+  // COMMAND's status, 124 on timeout, 125 when the sandbox was not made, -1 when sandbox_run
+  // could not be started (`err` says why).
+  int exit_status = -1;
   std::string out;
   std::string err;
 };

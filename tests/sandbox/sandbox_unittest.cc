@@ -1,6 +1,5 @@
 #include "tests/sandbox/sandbox.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -25,7 +24,6 @@
 namespace sandbox {
 namespace {
 
-using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::MatchesRegex;
 using ::testing::StartsWith;
@@ -89,8 +87,13 @@ HostTrace Trace(const std::string& marker, const std::string& peer) {
       continue;
     std::string cmdline = ReadFile(entry.path() / "cmdline");
     std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
-    if (cmdline.find(marker) != std::string::npos)
-      trace.processes.push_back(name + ": " + cmdline);
+    std::istringstream words(cmdline);
+    for (std::string word; words >> word;) {
+      if (word == marker) {
+        trace.processes.push_back(name + ": " + cmdline);
+        break;
+      }
+    }
   }
   trace.netns = fs::exists("/run/netns/" + peer);
   trace.veth = fs::exists("/sys/class/net/veth-" + peer);
