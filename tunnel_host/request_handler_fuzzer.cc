@@ -3,12 +3,16 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "tunnel_host/framing.h"
 #include "tunnel_host/request_handler.h"
@@ -63,6 +67,46 @@ void Check(const tunnel_host::Outcome& outcome) {
   }
 }
 
+// Builds a connect request whose members come from the NUL-separated fields of `bytes`: a field
+// that is JSON text gives that value, any other field a string.
+std::string ConnectRequestFrom(const std::string& bytes) {
+  static const char* const kMembers[] = {"wgPrivateKey",  "ipV4",      "ipV6",
+                                         "hostPublicKey", "host",      "port",
+                                         "address",       "sessionId", "nodeAddress"};
+  nlohmann::json params = nlohmann::json::object();
+  size_t start = 0;
+  for (const char* member : kMembers) {
+    size_t end = std::min(bytes.find('\0', start), bytes.size());
+    std::string field = bytes.substr(std::min(start, bytes.size()), end - std::min(start, end));
+    nlohmann::json value = nlohmann::json::parse(field, nullptr, false);
+    params[member] = value.is_discarded() ? nlohmann::json(field) : value;
+    start = end + 1;
+  }
+  return nlohmann::json{{"type", "connect"}, {"params", params}}.dump(
+      -1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// After a successful connect the configuration holds exactly its ten lines, whatever the values.
+void CheckConfiguration(const std::string& path) {
+  static const char* const kLineStarts[] = {"[Interface]\n",    "PrivateKey = ",
+                                            "ListenPort = ",    "Address = ",
+                                            "DNS = 10.8.0.1\n", "[Peer]\n",
+                                            "PublicKey = ",     "AllowedIPs = ",
+                                            "Endpoint = ",      "PersistentKeepalive = 15\n"};
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  int count = 0;
+  while (std::getline(in, line)) {
+    if (count >= 10 || (line + "\n").rfind(kLineStarts[count], 0) != 0) {
+      __builtin_trap();
+    }
+    ++count;
+  }
+  if (count != 10) {
+    __builtin_trap();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -81,6 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* in = fmemopen(bytes.data(), bytes.size(), "rb");
     Check(tunnel_host::AnswerRequest(in, context));
     fclose(in);
+  }
+
+  std::filesystem::remove(context.paths.config);
+  tunnel_host::Outcome connect = tunnel_host::HandleRequest(ConnectRequestFrom(bytes), context);
+  Check(connect);
+  if (connect.reply && connect.reply->starts_with(R"({"result":true)")) {
+    CheckConfiguration(context.paths.config);
   }
   return 0;
 }
