@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/acl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -111,6 +112,7 @@ struct LaunchOptions {
   std::vector<std::string> arguments;
   std::optional<std::string> home;
   std::string launcher = kInstalledLauncher;
+  std::string chroot_to;  // when set, the caller runs under this root
 };
 
 // Runs the launcher as the test user, from a caller that has an extra descriptor open, SIGTERM
@@ -152,6 +154,9 @@ LaunchResult RunLauncher(const LaunchOptions& options) {
     struct rlimit core;
     getrlimit(RLIMIT_CORE, &core);
     core.rlim_cur = 0;
+    if (!options.chroot_to.empty() && (chroot(options.chroot_to.c_str()) != 0 || chdir("/") != 0)) {
+      _exit(122);
+    }
     if (setrlimit(RLIMIT_NOFILE, &nofile) != 0 || setrlimit(RLIMIT_CORE, &core) != 0 ||
         setgroups(0, nullptr) != 0 || setgid(kGroupId) != 0 || setuid(kUserId) != 0) {
       _exit(120);
@@ -394,6 +399,37 @@ TEST_F(LauncherChecksTest, AclEntryGrantingWriteIsRefusedUnlessForRoot) {
 
   set_acl("root");
   ExpectSpawn({});
+}
+
+// Copies the launcher with the libraries it loads into `jail`, set-user-id root, with a /proc.
+void BuildJail(const fs::path& jail) {
+  MakeFolders(jail / "proc");
+  CopyExecutable(LAUNCHER_BINARY, jail / "launcher", 04755);
+  FILE* ldd = popen((std::string("ldd '") + LAUNCHER_BINARY + "'").c_str(), "r");
+  ASSERT_NE(ldd, nullptr);
+  char line[1024];
+  while (fgets(line, sizeof(line), ldd) != nullptr) {
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+      if (word.front() == '/' && fs::exists(word)) {
+        MakeFolders((jail / fs::path(word).relative_path()).parent_path());
+        fs::copy_file(word, jail / fs::path(word).relative_path(),
+                      fs::copy_options::overwrite_existing);
+      }
+    }
+  }
+  pclose(ldd);
+  ASSERT_EQ(mount("proc", (jail / "proc").c_str(), "proc", 0, nullptr), 0) << strerror(errno);
+}
+
+TEST_F(LauncherChecksTest, RunningUnderAnotherRootIsRefused) {
+  const fs::path jail = "/var/tmp/launcher-jail";
+  BuildJail(jail);
+  const LaunchResult result = RunLauncher({{}, std::nullopt, "/launcher", jail.string()});
+  umount((jail / "proc").c_str());
+  EXPECT_EQ(result.exit_code, 78) << result.err;
+  EXPECT_EQ(result.err.rfind("launcher: chrooted: ", 0), 0u) << result.err;
 }
 
 TEST_F(LauncherChecksTest, TooOldReleaseIsRefused) {
