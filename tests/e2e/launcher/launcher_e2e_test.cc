@@ -109,10 +109,10 @@ struct LaunchResult {
 };
 
 struct LaunchOptions {
-  std::vector<std::string> arguments;
-  std::optional<std::string> home;
+  std::vector<std::string> arguments = {};
+  std::optional<std::string> home = std::nullopt;
   std::string launcher = kInstalledLauncher;
-  std::string chroot_to;  // when set, the caller runs under this root
+  std::string chroot_to = {};  // when set, the caller runs under this root
 };
 
 // Runs the launcher as the test user, from a caller that has an extra descriptor open, SIGTERM
@@ -352,7 +352,7 @@ TEST_F(LauncherModesTest, FirstArgumentChoosesTheSwitches) {
   for (const Case& c : kCases) {
     fs::remove(fake_updater::kRecordPath);
     fs::remove(fake_updater::kReleasePath);
-    const nlohmann::json record = ExpectSpawn({c.arguments});
+    const nlohmann::json record = ExpectSpawn({.arguments = c.arguments});
     EXPECT_EQ(record["argv"], nlohmann::json(c.expected)) << c.arguments[0];
     ReleaseUpdater();
   }
@@ -426,7 +426,7 @@ void BuildJail(const fs::path& jail) {
 TEST_F(LauncherChecksTest, RunningUnderAnotherRootIsRefused) {
   const fs::path jail = "/var/tmp/launcher-jail";
   BuildJail(jail);
-  const LaunchResult result = RunLauncher({{}, std::nullopt, "/launcher", jail.string()});
+  const LaunchResult result = RunLauncher({.launcher = "/launcher", .chroot_to = jail.string()});
   umount((jail / "proc").c_str());
   EXPECT_EQ(result.exit_code, 78) << result.err;
   EXPECT_EQ(result.err.rfind("launcher: chrooted: ", 0), 0u) << result.err;
@@ -472,7 +472,7 @@ TEST_F(LauncherUserTest, WithoutSetUserIdStartsTheUsersOwnUpdaterUnchecked) {
   CopyExecutable(FAKE_UPDATER_BINARY, executable, 0775, kUserId);
   ASSERT_EQ(chmod((home / "Library").c_str(), 0775), 0);
 
-  const nlohmann::json record = ExpectSpawn({{"--internal"}, home.string()});
+  const nlohmann::json record = ExpectSpawn({.arguments = {"--internal"}, .home = home.string()});
   ASSERT_FALSE(record.is_null());
   EXPECT_EQ(record["argv"],
             nlohmann::json({"VelmoraUpdater", "--server", "--service=update-internal"}));
@@ -492,7 +492,7 @@ TEST_F(LauncherUserTest, WithoutHomeUsesThePasswordDatabase) {
   const fs::path executable = fs::path(kPasswdHome) / kUserRelative;
   MakeFolders(executable.parent_path(), kUserId, kGroupId);
   CopyExecutable(FAKE_UPDATER_BINARY, executable, 0755, kUserId);
-  const nlohmann::json record = ExpectSpawn({{"--test"}, std::nullopt});
+  const nlohmann::json record = ExpectSpawn({.arguments = {"--test"}});
   ASSERT_FALSE(record.is_null());
   EXPECT_EQ(record["exe"], executable.string());
   EXPECT_EQ(record["argv"], nlohmann::json({"VelmoraUpdater", "--test", "--service=update"}));
@@ -500,10 +500,10 @@ TEST_F(LauncherUserTest, WithoutHomeUsesThePasswordDatabase) {
 
 TEST_F(LauncherUserTest, TooLongHomeIsRefused) {
   ASSERT_EQ(chmod(kInstalledLauncher, 0755), 0);
-  const LaunchResult result = RunLauncher({{}, std::string(1024, 'h')});
+  const LaunchResult result = RunLauncher({.home = std::string(1024, 'h')});
   EXPECT_EQ(result.exit_code, 71);
   EXPECT_EQ(result.err.rfind("launcher: path to homedir is too long: ", 0), 0u) << result.err;
-  const LaunchResult longer = RunLauncher({{}, "/" + std::string(1000, 'h')});
+  const LaunchResult longer = RunLauncher({.home = "/" + std::string(1000, 'h')});
   EXPECT_EQ(longer.exit_code, 71);
   EXPECT_EQ(longer.err.rfind("launcher: path to updater executable is too long: ", 0), 0u)
       << longer.err;
