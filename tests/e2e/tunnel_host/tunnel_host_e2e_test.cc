@@ -377,6 +377,11 @@ TEST_F(TunnelHostE2eTest, ConnectStatusDisconnect) {
   std::string config = ReadFile(kConfig).value_or("");
   EXPECT_EQ(std::count(config.begin(), config.end(), '\n'), 10);
   EXPECT_NE(config.find("PrivateKey = " + client_private_ + "\n"), std::string::npos);
+  // The tools came from the Helpers folder, which PATH puts first.
+  std::vector<pid_t> tunnel = ProcessesNamed("wireguard-go");
+  ASSERT_EQ(tunnel.size(), 1u);
+  EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(tunnel[0]) + "/exe"),
+            kHelpers + "/wireguard-go");
 
   EXPECT_EQ(Ask({{"type", "status"}}),
             std::string(R"({"result":true, "response":)") + kStatus + "}");
