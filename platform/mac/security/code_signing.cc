@@ -302,6 +302,35 @@ OSStatus SecStaticCodeCheckValidity(SecStaticCodeRef code,
   return Validate(*code, flags, requirement != nullptr ? &requirement->requirement() : nullptr, 0);
 }
 
+OSStatus SecStaticCodeCheckValidityWithErrors(SecStaticCodeRef code,
+                                              SecCSFlags flags,
+                                              SecRequirementRef requirement,
+                                              std::string* errors) {
+  const OSStatus status = SecStaticCodeCheckValidity(code, flags, requirement);
+  if (status != errSecSuccess && errors != nullptr) {
+    const char* what = "code signature invalid";
+    switch (status) {
+      case errSecCSUnsigned:
+        what = "code object is not signed at all";
+        break;
+      case errSecCSSignatureFailed:
+        what = "invalid signature (code or signature have been modified)";
+        break;
+      case errSecCSBadResource:
+        what = "a sealed resource is missing or invalid";
+        break;
+      case errSecCSReqFailed:
+        what = "code failed to satisfy specified code requirement(s)";
+        break;
+      case errSecCSBadNestedCode:
+        what = "nested code is modified or invalid";
+        break;
+    }
+    *errors = std::string(what) + " (" + std::to_string(status) + ")";
+  }
+  return status;
+}
+
 OSStatus SecCodeCheckValidity(SecCodeRef code, SecCSFlags flags, SecRequirementRef requirement) {
   if (code == nullptr) {
     return errSecCSInvalidObjectRef;

@@ -119,6 +119,11 @@ OSStatus SecStaticCodeCheckValidity(SecStaticCodeRef code,
                                     SecCSFlags flags,
                                     SecRequirementRef requirement);
 OSStatus SecCodeCheckValidity(SecCodeRef code, SecCSFlags flags, SecRequirementRef requirement);
+// As SecStaticCodeCheckValidity; on failure *errors (when not null) gets a one-line description.
+OSStatus SecStaticCodeCheckValidityWithErrors(SecStaticCodeRef code,
+                                              SecCSFlags flags,
+                                              SecRequirementRef requirement,
+                                              std::string* errors);
 
 }  // namespace security
 

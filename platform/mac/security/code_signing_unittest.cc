@@ -242,6 +242,23 @@ TEST_F(CodeSigningTest, OtherIdentifierFailsTheRequirementOnly) {
   EXPECT_EQ(Check(executable_, "identifier \"com.Velmora.Other\""), errSecSuccess);
 }
 
+TEST_F(CodeSigningTest, WithErrorsDescribesTheFailure) {
+  Sign(executable_, pki_->other_team);
+  SecStaticCodeRef code = nullptr;
+  ASSERT_EQ(SecStaticCodeCreateWithPath(executable_.string(), kSecCSDefaultFlags, &code),
+            errSecSuccess);
+  ScopedSecRef<SecStaticCode> owned_code(code);
+  SecRequirementRef requirement = nullptr;
+  ASSERT_EQ(SecRequirementCreateWithString(kRequirement, kSecCSDefaultFlags, &requirement),
+            errSecSuccess);
+  ScopedSecRef<SecRequirement> owned_requirement(requirement);
+  std::string errors;
+  EXPECT_EQ(SecStaticCodeCheckValidityWithErrors(
+                code, kSecCSCheckAllArchitectures | kSecCSCheckNestedCode, requirement, &errors),
+            errSecCSReqFailed);
+  EXPECT_EQ(errors, "code failed to satisfy specified code requirement(s) (-67050)");
+}
+
 TEST_F(CodeSigningTest, NestedCodeIsCheckedOnlyWhenAsked) {
   const fs::path inner = bundle_ / "Contents/Helpers/Inner.app";
   WriteFile(inner / "Contents/MacOS/Inner", "inner");
