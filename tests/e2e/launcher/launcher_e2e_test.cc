@@ -283,6 +283,13 @@ class LauncherE2eTest : public testing::Test {
     EXPECT_EQ(result.err, "");
     nlohmann::json record = WaitForRecord();
     EXPECT_FALSE(record.is_null()) << "the updater did not start";
+    if (!record.is_null()) {
+      // The launcher has ended while the updater still waits for its release: it did not wait.
+      const std::string stat =
+          ReadFile("/proc/" + std::to_string(record["pid"].get<int>()) + "/stat");
+      const size_t state = stat.rfind(") ");
+      EXPECT_TRUE(state != std::string::npos && stat[state + 2] != 'Z') << stat;
+    }
     return record;
   }
 
