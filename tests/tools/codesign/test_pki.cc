@@ -48,11 +48,11 @@ SigningIdentity Leaf(const std::string& name,
                      const std::string& team,
                      bool marker,
                      const Identity& intermediate) {
-  CertificateSpec spec{"Developer ID Application: " + name, team, false, {}};
+  CertificateOptions options{"Developer ID Application: " + name, team, false, {}};
   if (marker) {
-    spec.marker_oids.push_back(kLeafMarkerOid);
+    options.marker_oids.push_back(kLeafMarkerOid);
   }
-  SigningIdentity identity{MakeIdentity(spec, &intermediate), {}};
+  SigningIdentity identity{MakeIdentity(options, &intermediate), {}};
   identity.chain.emplace_back(X509_dup(identity.leaf.certificate.get()));
   identity.chain.emplace_back(X509_dup(intermediate.certificate.get()));
   return identity;
@@ -60,7 +60,7 @@ SigningIdentity Leaf(const std::string& name,
 
 }  // namespace
 
-Identity MakeIdentity(const CertificateSpec& spec, const Identity* issuer) {
+Identity MakeIdentity(const CertificateOptions& options, const Identity* issuer) {
   Identity identity;
   identity.key.reset(EVP_EC_gen("P-256"));
   Check(identity.key != nullptr, "key");
@@ -77,12 +77,12 @@ Identity MakeIdentity(const CertificateSpec& spec, const Identity* issuer) {
   X509_gmtime_adj(X509_getm_notAfter(certificate), 10L * 365 * 24 * 3600);
   X509_NAME* name = X509_get_subject_name(certificate);
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
-                             reinterpret_cast<const unsigned char*>(spec.common_name.c_str()), -1,
-                             -1, 0);
-  if (!spec.organizational_unit.empty()) {
+                             reinterpret_cast<const unsigned char*>(options.common_name.c_str()),
+                             -1, -1, 0);
+  if (!options.organizational_unit.empty()) {
     X509_NAME_add_entry_by_txt(
         name, "OU", MBSTRING_UTF8,
-        reinterpret_cast<const unsigned char*>(spec.organizational_unit.c_str()), -1, -1, 0);
+        reinterpret_cast<const unsigned char*>(options.organizational_unit.c_str()), -1, -1, 0);
   }
   X509_NAME_add_entry_by_txt(name, "O", MBSTRING_UTF8,
                              reinterpret_cast<const unsigned char*>("Velmora Test"), -1, -1, 0);
@@ -91,14 +91,14 @@ Identity MakeIdentity(const CertificateSpec& spec, const Identity* issuer) {
   X509_set_issuer_name(certificate, X509_get_subject_name(issuer_certificate));
   X509_set_pubkey(certificate, identity.key.get());
   AddExtension(certificate, issuer_certificate, NID_basic_constraints,
-               spec.is_authority ? "critical,CA:TRUE" : "critical,CA:FALSE");
+               options.is_authority ? "critical,CA:TRUE" : "critical,CA:FALSE");
   AddExtension(certificate, issuer_certificate, NID_key_usage,
-               spec.is_authority ? "critical,keyCertSign,cRLSign" : "critical,digitalSignature");
-  if (!spec.is_authority) {
+               options.is_authority ? "critical,keyCertSign,cRLSign" : "critical,digitalSignature");
+  if (!options.is_authority) {
     AddExtension(certificate, issuer_certificate, NID_ext_key_usage, "codeSigning");
   }
   AddExtension(certificate, issuer_certificate, NID_subject_key_identifier, "hash");
-  for (const std::string& oid : spec.marker_oids) {
+  for (const std::string& oid : options.marker_oids) {
     AddMarker(certificate, oid);
   }
   Check(X509_sign(certificate, issuer_key, EVP_sha256()) > 0, "sign certificate");

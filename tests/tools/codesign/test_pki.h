@@ -25,7 +25,7 @@ struct KeyDeleter {
 using X509Ptr = std::unique_ptr<X509, X509Deleter>;
 using KeyPtr = std::unique_ptr<EVP_PKEY, KeyDeleter>;
 
-struct CertificateSpec {
+struct CertificateOptions {
   std::string common_name;
   std::string organizational_unit;  // empty: none
   bool is_authority = false;
@@ -38,7 +38,7 @@ struct Identity {
 };
 
 // A new P-256 key and a certificate for it, issued by `issuer` (self-signed when null).
-Identity MakeIdentity(const CertificateSpec& spec, const Identity* issuer);
+Identity MakeIdentity(const CertificateOptions& options, const Identity* issuer);
 
 // A signing identity: the leaf and the intermediates to carry in signatures (leaf first).
 struct SigningIdentity {
