@@ -20,6 +20,7 @@ Outcome Reply(std::string text) {
   return Outcome{std::move(text), 0};
 }
 
+// A shell that could not be started counts as a command that printed nothing.
 bool Empty(const std::optional<std::string>& output) {
   return !output || output->empty();
 }
@@ -94,13 +95,16 @@ Outcome Status(const HostContext& context) {
 
 Outcome Disconnect(const HostContext& context) {
   const HostPaths& paths = context.paths;
-  if (!IsSafeForPrivilegedRun(paths.config)) {
+  SendSignal(paths.fifo, kStopWatching);
+  // A configuration that is not safe to hand to wg-quick counts as a cancelled prompt.
+  std::optional<std::string> output;
+  if (IsSafeForPrivilegedRun(paths.config)) {
+    output = context.shell->Run(DisconnectCommand(paths.config));
+  } else {
     Report(context,
            "not running wg-quick: " + paths.config + " is not a private file of this user");
-    return Reply(kReplyFalse);
   }
-  SendSignal(paths.fifo, kStopWatching);
-  if (Empty(context.shell->Run(DisconnectCommand(paths.config)))) {
+  if (Empty(output)) {
     SendSignal(paths.fifo, kStartWatching);
     return Reply(kReplyFalse);
   }

@@ -222,6 +222,22 @@ TEST_F(RequestHandlerTest, HostileConnectWritesNothingAndRunsNothing) {
   EXPECT_FALSE(EntryExists(context_.paths.status));
 }
 
+TEST_F(RequestHandlerTest, UnwritableConfigurationIsNotRun) {
+  // An old configuration of this user stays where the new one could not be written; running it
+  // would bring up the wrong tunnel and report the new session as connected.
+  ListenOnFifo();
+  context_.paths.config = dir_.Path("missing-folder/wg98.conf");
+  shell_.set_answer([](const std::string&) { return std::string("up\n"); });
+  EXPECT_EQ(Handle(ConnectRequest(Params())), R"({"result":false})");
+  EXPECT_EQ(shell_.commands(), std::vector<std::string>{});
+  EXPECT_FALSE(EntryExists(context_.paths.status));
+  EXPECT_EQ(Signals(), std::vector<int32_t>{});
+  std::string reason = diagnostics_.str();
+  EXPECT_EQ(reason.find("tunnel_host: cannot create a file beside " + context_.paths.config), 0u)
+      << reason;
+  EXPECT_EQ(std::count(reason.begin(), reason.end(), '\n'), 1);
+}
+
 TEST_F(RequestHandlerTest, FailedProbeEndsWithoutAReplyAndWritesNothing) {
   WriteFile(context_.paths.config, "before");
   port_ = std::nullopt;
@@ -334,18 +350,28 @@ TEST_F(RequestHandlerTest, CancelledDisconnectTellsTheMonitorToWatchAgain) {
 
 TEST_F(RequestHandlerTest, DisconnectNeedsAPrivateConfigurationOfThisUser) {
   ListenOnFifo();
+  WriteFile(context_.paths.status, kStatusText);
   AnswerCommand(DisconnectCommand(context_.paths.config), "worked\n");
-  EXPECT_EQ(Handle(R"({"type":"disconnect"})"), R"({"result":false})");  // missing
+  // Each refusal runs nothing and tells the monitor what a cancelled prompt would.
+  auto expect_refused = [&](const char* what) {
+    diagnostics_.str("");
+    EXPECT_EQ(Handle(R"({"type":"disconnect"})"), R"({"result":false})") << what;
+    EXPECT_EQ(Signals(), (std::vector<int32_t>{3, 1})) << what;
+    EXPECT_EQ(diagnostics_.str(), "tunnel_host: not running wg-quick: " + context_.paths.config +
+                                      " is not a private file of this user\n")
+        << what;
+  };
+  expect_refused("missing");
   WriteFile(context_.paths.config, "[Interface]\n");
   chmod(context_.paths.config.c_str(), 0666);
-  EXPECT_EQ(Handle(R"({"type":"disconnect"})"), R"({"result":false})");
+  expect_refused("writable by others");
   unlink(context_.paths.config.c_str());
   WriteFile(dir_.Path("other.conf"), "PostDown = id\n");
   chmod(dir_.Path("other.conf").c_str(), 0600);
   ASSERT_EQ(symlink(dir_.Path("other.conf").c_str(), context_.paths.config.c_str()), 0);
-  EXPECT_EQ(Handle(R"({"type":"disconnect"})"), R"({"result":false})");
+  expect_refused("a link");
   EXPECT_EQ(shell_.commands(), std::vector<std::string>{});
-  EXPECT_EQ(Signals(), std::vector<int32_t>{});
+  EXPECT_EQ(ReadFile(context_.paths.status), kStatusText);
 }
 
 TEST_F(RequestHandlerTest, SignalsToAFifoWithoutReaderOrOfAnotherKindAreDropped) {
