@@ -1,15 +1,11 @@
 #include "chrome/updater/mac_token_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 #include <system_error>
 
 #include "chrome/updater/updater_branding.h"
 #include "platform/base/logging.h"
+#include "platform/base/regular_file.h"
 #include "platform/mac/foundation/preferences.h"
 #include "platform/mac/foundation/search_paths.h"
 
@@ -26,34 +22,6 @@ std::string TrimWhitespace(std::string text) {
     return std::string();
   const size_t last = text.find_last_not_of(kWhitespace);
   return text.substr(first, last - first + 1);
-}
-
-// The content of a regular file; empty when it cannot be opened or read, or is not a regular file
-// (a folder or a FIFO would fail or block).
-std::optional<std::string> ReadRegularFile(const std::filesystem::path& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0)
-    return std::nullopt;
-  struct stat info;
-  std::optional<std::string> content;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    content.emplace();
-    char buffer[4096];
-    while (true) {
-      ssize_t n = read(fd, buffer, sizeof(buffer));
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n < 0) {
-        content.reset();
-        break;
-      }
-      if (n == 0)
-        break;
-      content->append(buffer, static_cast<size_t>(n));
-    }
-  }
-  close(fd);
-  return content;
 }
 
 std::filesystem::path DefaultEnrollmentTokenPath() {
@@ -124,7 +92,7 @@ std::unique_ptr<MacTokenStore> MacTokenStoreCreate(
 std::string ReadTokenFile(const std::filesystem::path& path) {
   if (path.empty())
     return std::string();
-  std::optional<std::string> content = ReadRegularFile(path);
+  std::optional<std::string> content = base::ReadRegularFile(path);
   if (!content)
     return std::string();
   return TrimWhitespace(std::move(*content));

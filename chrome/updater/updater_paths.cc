@@ -5,6 +5,7 @@
 #include "chrome/updater/updater_branding.h"
 #include "chrome/updater/updater_names.h"
 #include "platform/base/logging.h"
+#include "platform/base/regular_file.h"
 #include "platform/mac/foundation/search_paths.h"
 
 namespace updater {
@@ -103,10 +104,8 @@ std::optional<std::filesystem::path> WakeJobPlistPath(UpdaterScope scope) {
 
 std::optional<std::filesystem::path> ActiveFlagPath(const std::filesystem::path& home,
                                                     std::string_view app_id) {
-  if (app_id.empty() || app_id == "." || app_id == ".." ||
-      app_id.find('/') != std::string_view::npos || app_id.find('\0') != std::string_view::npos) {
+  if (!base::IsPlainFileName(app_id))
     return std::nullopt;
-  }
   return home / "Library" / kCompanyShortName / kKeystoneName / "Actives" / std::string(app_id);
 }
 

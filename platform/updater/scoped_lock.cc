@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/base/regular_file.h"
+
 namespace updater {
 namespace {
 
@@ -27,18 +29,13 @@ std::filesystem::path LockFolder() {
   return FolderOverride().value_or("/tmp");
 }
 
-bool IsPlainFileName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-         name.find('\0') == std::string_view::npos;
-}
-
 constexpr std::chrono::milliseconds kRetryInterval(10);
 
 }  // namespace
 
 std::unique_ptr<ScopedLock> ScopedLock::Create(std::string_view name,
                                                std::chrono::milliseconds timeout) {
-  if (!IsPlainFileName(name))
+  if (!base::IsPlainFileName(name))
     return nullptr;
   std::filesystem::path path = LockFolder() / std::string(name);
   // Read access suffices for flock, so a lock file created by another user still works.

@@ -1,12 +1,14 @@
 #include "platform/mac/darwin/system_info.h"
 
 #include <errno.h>
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <limits>
+
+#include "platform/base/regular_file.h"
 
 namespace darwin {
 namespace {
@@ -17,17 +19,12 @@ std::optional<std::string>& ReleaseForTesting() {
 }
 
 std::optional<std::string> ReadReleaseOverride() {
-  struct stat info;
-  if (lstat(kKernelReleaseOverridePath, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != 0 ||
-      (info.st_mode & 022) != 0) {
-    return std::nullopt;
+  std::optional<std::string> content = base::ReadRegularFile(
+      kKernelReleaseOverridePath, {.no_follow = true, .root_owned = true, .max_size = 4096});
+  if (content) {
+    content->erase(std::min(content->find('\n'), content->size()));
   }
-  std::ifstream file(kKernelReleaseOverridePath);
-  std::string line;
-  if (!std::getline(file, line)) {
-    line.clear();
-  }
-  return line;
+  return content;
 }
 
 bool ReadThreadLimit(long long* value) {

@@ -1,101 +1,31 @@
 #include "platform/mac/foundation/preferences.h"
 
-#include <fcntl.h>
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <map>
 #include <mutex>
-#include <system_error>
-#include <vector>
 
+#include "platform/base/file_util.h"
+#include "platform/base/regular_file.h"
 #include "platform/mac/foundation/search_paths.h"
 
 namespace foundation {
 namespace {
 
-// A domain name becomes part of a file name, so it must be one plain component.
-bool IsPlainDomainName(std::string_view domain) {
-  return !domain.empty() && domain != "." && domain != ".." &&
-         domain.find('/') == std::string_view::npos && domain.find('\0') == std::string_view::npos;
-}
-
-// The content of a regular file; empty when it cannot be opened or read, or is not a regular file
-// (a folder or a FIFO would fail or block).
-std::optional<std::string> ReadRegularFile(const std::filesystem::path& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0)
-    return std::nullopt;
-  struct stat info;
-  std::optional<std::string> content;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    content.emplace();
-    char buffer[4096];
-    while (true) {
-      ssize_t n = read(fd, buffer, sizeof(buffer));
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n < 0) {
-        content.reset();
-        break;
-      }
-      if (n == 0)
-        break;
-      content->append(buffer, static_cast<size_t>(n));
-    }
-  }
-  close(fd);
-  return content;
-}
-
 // Reads the top-level dictionary of a property-list file; an absent, unreadable or malformed file,
 // or one whose top level is not a dictionary, reads as no dictionary.
 PropertyList ReadDictionary(const std::filesystem::path& path) {
-  std::optional<std::string> content = ReadRegularFile(path);
-  if (!content)
+  std::optional<std::string> content = base::ReadRegularFile(path, {.max_size = UINT32_MAX});
+  if (!content || content->empty())
     return nullptr;
   const std::string& data = *content;
-  if (data.empty() || data.size() > UINT32_MAX)
-    return nullptr;
   plist_t root = nullptr;
   plist_from_memory(data.data(), static_cast<uint32_t>(data.size()), &root);
   PropertyList owned(root);
   if (!root || plist_get_node_type(root) != PLIST_DICT)
     return nullptr;
   return owned;
-}
-
-bool WriteFileAtomically(const std::filesystem::path& path, const char* data, size_t size) {
-  std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  if (error)
-    return false;
-  std::string temp_template =
-      (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-  std::vector<char> temp_name(temp_template.begin(), temp_template.end());
-  temp_name.push_back('\0');
-  int fd = mkstemp(temp_name.data());
-  if (fd < 0)
-    return false;
-  bool ok = fchmod(fd, 0644) == 0;
-  for (size_t written = 0; ok && written < size;) {
-    ssize_t n = write(fd, data + written, size - written);
-    if (n < 0 && errno == EINTR)
-      continue;
-    ok = n > 0;
-    if (ok)
-      written += static_cast<size_t>(n);
-  }
-  ok = fsync(fd) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  if (ok)
-    ok = rename(temp_name.data(), path.c_str()) == 0;
-  if (!ok)
-    unlink(temp_name.data());
-  return ok;
 }
 
 // Unsynchronised changes by file: key -> new value (null removes the key).
@@ -166,7 +96,7 @@ std::string CurrentHostIdentifier() {
 std::optional<std::filesystem::path> PreferencesFilePath(std::string_view domain,
                                                          PreferencesUser user,
                                                          PreferencesHost host) {
-  if (!IsPlainDomainName(domain))
+  if (!base::IsPlainFileName(domain))
     return std::nullopt;
   std::optional<std::filesystem::path> library = FirstSearchPathFolder(
       NSLibraryDirectory,
@@ -181,7 +111,7 @@ std::optional<std::filesystem::path> PreferencesFilePath(std::string_view domain
 
 std::optional<std::filesystem::path> ForcedPreferencesFilePath(std::string_view domain) {
   std::string login = CurrentLoginName();
-  if (!IsPlainDomainName(domain) || !IsPlainDomainName(login))
+  if (!base::IsPlainFileName(domain) || !base::IsPlainFileName(login))
     return std::nullopt;
   std::optional<std::filesystem::path> library =
       FirstSearchPathFolder(NSLibraryDirectory, NSLocalDomainMask);
@@ -263,7 +193,8 @@ bool CFPreferencesSynchronize(std::string_view domain, PreferencesUser user, Pre
   plist_to_xml(dict.get(), &xml, &length);
   if (!xml)
     return false;
-  bool written = WriteFileAtomically(*path, xml, length);
+  bool written = base::CreateDirectory(path->parent_path()) &&
+                 base::WriteFileAtomically(*path, std::string_view(xml, length));
   plist_to_xml_free(xml);
   if (written)
     Pending().erase(file);

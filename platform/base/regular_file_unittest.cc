@@ -1,0 +1,80 @@
+#include "platform/base/regular_file.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "gtest/gtest.h"
+
+namespace base {
+namespace {
+
+class RegularFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = (std::filesystem::temp_directory_path() / "regular_file.XXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    dir_ = templ;
+    std::ofstream(dir_ / "file", std::ios::binary) << std::string("a\0b\n", 4);
+    ASSERT_EQ(chmod((dir_ / "file").c_str(), 0644), 0);
+    std::filesystem::create_symlink(dir_ / "file", dir_ / "link");
+    ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0644), 0);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(RegularFileTest, ReadsOnlyRegularFilesThatMeetTheRequirements) {
+  const std::string kContent("a\0b\n", 4);
+  struct Case {
+    const char* name;
+    RegularFileRequirements requirements;
+    std::optional<std::string> expected;
+  };
+  const Case kCases[] = {
+      {"file", {}, kContent},
+      {"link", {}, kContent},
+      {"link", {.no_follow = true}, std::nullopt},
+      {"file", {.no_follow = true}, kContent},
+      {"file", {.max_size = 4}, kContent},
+      {"file", {.max_size = 3}, std::nullopt},
+      {".", {}, std::nullopt},
+      // A FIFO without a writer would block an ordinary open.
+      {"fifo", {}, std::nullopt},
+      {"missing", {}, std::nullopt},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(ReadRegularFile(dir_ / c.name, c.requirements), c.expected) << c.name;
+}
+
+TEST_F(RegularFileTest, RootOwnedRefusesFilesOthersCouldHaveWritten) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root to own and give away files";
+  const std::filesystem::path file = dir_ / "file";
+  const RegularFileRequirements kRootOwned = {.root_owned = true};
+  EXPECT_TRUE(ReadRegularFile(file, kRootOwned));
+  for (mode_t mode : {0664, 0646}) {
+    ASSERT_EQ(chmod(file.c_str(), mode), 0);
+    EXPECT_FALSE(ReadRegularFile(file, kRootOwned)) << std::oct << mode;
+    EXPECT_TRUE(ReadRegularFile(file)) << std::oct << mode;
+  }
+  ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+  ASSERT_EQ(chown(file.c_str(), 1, 1), 0);
+  EXPECT_FALSE(ReadRegularFile(file, kRootOwned));
+}
+
+TEST(PlainFileNameTest, RefusesNamesThatLeaveTheFolder) {
+  for (std::string_view name : {"a", "com.Velmora.Velmora", "..a", "a b", "~"})
+    EXPECT_TRUE(IsPlainFileName(name)) << name;
+  for (std::string_view name :
+       {std::string_view(), std::string_view("."), std::string_view(".."), std::string_view("a/b"),
+        std::string_view("/"), std::string_view("../x"), std::string_view("a\0b", 3)})
+    EXPECT_FALSE(IsPlainFileName(name)) << name;
+}
+
+}  // namespace
+}  // namespace base
