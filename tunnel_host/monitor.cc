@@ -14,7 +14,8 @@
 namespace tunnel_host {
 namespace {
 
-bool Empty(const std::optional<std::string>& output) {
+// Only a command that ran counts: without a shell nothing is known about the tunnel or the user.
+bool RanAndPrintedNothing(const std::optional<std::string>& output) {
   return output && output->empty();
 }
 
@@ -91,15 +92,14 @@ void RunMonitorLoop(int fifo_fd, const MonitorOptions& options) {
     }
     if (watching) {
       std::optional<std::string> processes = options.shell->Run(kTunnelProcessTest);
-      // Without a shell the tunnel's state is unknown: wait for the next cycle.
-      if (Empty(processes) && IsOwnRegularFile(options.status_path)) {
+      if (RanAndPrintedNothing(processes) && IsOwnRegularFile(options.status_path)) {
         if (!IsSafeForPrivilegedRun(options.config_path)) {
           Report(options, "not reconnecting: " + options.config_path +
                               " is not a private regular file of this user");
         } else {
           std::optional<std::string> output =
               options.shell->Run(ReconnectCommand(options.config_path));
-          if (Empty(output)) {  // the user declined
+          if (RanAndPrintedNothing(output)) {  // the user declined
             unlink(options.status_path.c_str());
             break;
           }

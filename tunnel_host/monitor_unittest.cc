@@ -26,15 +26,22 @@ bool IsFifoWithMode(const std::string& path, mode_t mode) {
   return lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode) && (st.st_mode & 07777) == mode;
 }
 
+// The monitor's files in `dir`, with `shell` answering its commands.
+MonitorOptions OptionsIn(const ScratchDir& dir, ShellRunner* shell) {
+  MonitorOptions options;
+  options.fifo_path = dir.Path("WG_fifo");
+  options.status_path = dir.Path("WG_status.json");
+  options.config_path = dir.Path("wg98.conf");
+  options.shell = shell;
+  return options;
+}
+
 // Drives the loop on a real FIFO. Each pause runs the next step of the script; the loop is ended
 // by a kQuit the fixture sends once the script is done.
 class MonitorLoopTest : public testing::Test {
  protected:
   MonitorLoopTest() {
-    options_.fifo_path = dir_.Path("WG_fifo");
-    options_.status_path = dir_.Path("WG_status.json");
-    options_.config_path = dir_.Path("wg98.conf");
-    options_.shell = &shell_;
+    options_ = OptionsIn(dir_, &shell_);
     options_.diagnostics = &diagnostics_;
     options_.pause = [this] { Pause(); };
     EXPECT_EQ(mkfifo(options_.fifo_path.c_str(), 0700), 0);
@@ -200,14 +207,22 @@ TEST_F(MonitorLoopTest, AWriterThatHasNotWrittenYetIsWaitedForWithoutPause) {
   EXPECT_EQ(pauses_, 3);
 }
 
+TEST_F(MonitorLoopTest, AReadErrorEndsTheLoopWithoutPause) {
+  // A descriptor open for writing only cannot be read.
+  int write_fd = open(options_.fifo_path.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(write_fd, 0);
+  steps_ = {[] { ADD_FAILURE() << "paused"; }};
+  RunMonitorLoop(write_fd, options_);
+  close(write_fd);
+  EXPECT_EQ(pauses_, 0);
+  EXPECT_NE(diagnostics_.str().find("cannot read the FIFO"), std::string::npos);
+}
+
 // makeChild forks; these tests run the monitor in the child with a short pause.
 class MakeChildTest : public testing::Test {
  protected:
   MakeChildTest() {
-    options_.fifo_path = dir_.Path("WG_fifo");
-    options_.status_path = dir_.Path("WG_status.json");
-    options_.config_path = dir_.Path("wg98.conf");
-    options_.shell = &shell_;
+    options_ = OptionsIn(dir_, &shell_);
     options_.pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
   }
 
