@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "chrome/updater/scoped_log_capture_for_testing.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "platform/base/logging.h"
 #include "platform/mac/foundation/preferences.h"
 #include "platform/mac/foundation/search_paths.h"
 
@@ -24,25 +24,6 @@ using ::testing::IsEmpty;
 using ::testing::Pair;
 
 constexpr char kDomain[] = "com.Velmora.Velmora";
-
-class LogCapture {
- public:
-  LogCapture() {
-    logging::SetVerboseLevel(1);
-    logging::SetLogMessageHandler([this](logging::LogSeverity, int level, const std::string& text) {
-      lines_.emplace_back(level, text);
-      return true;
-    });
-  }
-  ~LogCapture() {
-    logging::SetLogMessageHandler(nullptr);
-    logging::SetVerboseLevel(0);
-  }
-  const std::vector<std::pair<int, std::string>>& lines() const { return lines_; }
-
- private:
-  std::vector<std::pair<int, std::string>> lines_;
-};
 
 void WriteFile(const Path& path, const std::string& content) {
   std::filesystem::create_directories(path.parent_path());
@@ -211,7 +192,7 @@ TEST_F(MacTokenStoreTest, MissingFoldersGiveEmptyPathsAndTheirLogLines) {
   {
     folders_.reset();
     folders_.emplace(home_, std::nullopt);
-    LogCapture log;
+    ScopedLogCaptureForTesting log;
     std::unique_ptr<MacTokenStore> store = MacTokenStoreCreate(Path(), Path());
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->enrollment_token_path(), Path());
@@ -227,7 +208,7 @@ TEST_F(MacTokenStoreTest, MissingFoldersGiveEmptyPathsAndTheirLogLines) {
     folders_->RemoveFolder(foundation::NSApplicationSupportDirectory,
                            foundation::NSLocalDomainMask);
     WriteFile(DefaultEnrollmentFile(), "enroll");
-    LogCapture log;
+    ScopedLogCaptureForTesting log;
     std::unique_ptr<MacTokenStore> store = MacTokenStoreCreate(Path(), Path());
     EXPECT_EQ(store->enrollment_token(), "enroll");
     EXPECT_EQ(store->dm_token_path(), Path());
@@ -237,7 +218,7 @@ TEST_F(MacTokenStoreTest, MissingFoldersGiveEmptyPathsAndTheirLogLines) {
     // Given paths need no folder search at all.
     folders_.reset();
     folders_.emplace(std::nullopt, std::nullopt);
-    LogCapture log;
+    ScopedLogCaptureForTesting log;
     MacTokenStoreCreate(temp_ / "e", temp_ / "d");
     EXPECT_THAT(log.lines(), IsEmpty());
   }

@@ -68,18 +68,7 @@ TEST(UpdaterNamesTest, DefaultServerUrls) {
 
 class SystemLockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (std::filesystem::temp_directory_path() / "updater_locks.XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    folder_ = templ;
-    ScopedLock::SetLockFolderForTesting(folder_);
-  }
-  void TearDown() override {
-    ScopedLock::SetLockFolderForTesting(std::nullopt);
-    std::filesystem::remove_all(folder_);
-  }
-
-  std::filesystem::path folder_;
+  ScopedLockFolderForTesting folder_;
 };
 
 TEST_F(SystemLockTest, NameJoinsIdentifierKindScopeWordAndSuffixWithoutSeparators) {
@@ -92,7 +81,7 @@ TEST_F(SystemLockTest, NameJoinsIdentifierKindScopeWordAndSuffixWithoutSeparator
   EXPECT_EQ(
       setup->name(),
       "com.Velmora.VelmoraUpdater{6ddbf5d4-a274-49b4-bd32-31dc782cc911}.129.0.6668.1User.lock");
-  EXPECT_TRUE(std::filesystem::exists(folder_ / prefs->name()));
+  EXPECT_TRUE(std::filesystem::exists(folder_.path() / prefs->name()));
 }
 
 TEST_F(SystemLockTest, HeldLockTimesOutForOthersButNotForTheOtherScope) {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "chrome/updater/scoped_log_capture_for_testing.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "platform/base/logging.h"
 #include "platform/mac/foundation/search_paths.h"
 
 namespace updater {
@@ -21,26 +21,6 @@ using Path = std::filesystem::path;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Pair;
-
-// Collects log lines (verbose level, text) while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    logging::SetVerboseLevel(1);
-    logging::SetLogMessageHandler([this](logging::LogSeverity, int level, const std::string& text) {
-      lines_.emplace_back(level, text);
-      return true;
-    });
-  }
-  ~LogCapture() {
-    logging::SetLogMessageHandler(nullptr);
-    logging::SetVerboseLevel(0);
-  }
-  const std::vector<std::pair<int, std::string>>& lines() const { return lines_; }
-
- private:
-  std::vector<std::pair<int, std::string>> lines_;
-};
 
 // The base folders lie under a fresh temporary folder: home/ for the user domain, root/ for the
 // local one.
@@ -144,13 +124,13 @@ TEST_F(UpdaterPathsTest, EveryScopedBuilderIsEmptyWithoutItsBaseFolder) {
 TEST_F(UpdaterPathsTest, MissingLibraryLogsOnlyForTheSystemScope) {
   {
     ScopedSearchPathOverrideForTesting folders(std::nullopt, root_);
-    LogCapture log;
+    ScopedLogCaptureForTesting log;
     EXPECT_EQ(InstallFolderPath(UpdaterScope::kUser), std::nullopt);
     EXPECT_THAT(log.lines(), IsEmpty());
   }
   {
     ScopedSearchPathOverrideForTesting folders(home_, std::nullopt);
-    LogCapture log;
+    ScopedLogCaptureForTesting log;
     EXPECT_EQ(KeystoneShimFolder(UpdaterScope::kSystem), std::nullopt);
     EXPECT_THAT(log.lines(), ElementsAre(Pair(1, "Could not get local library path")));
   }
@@ -159,7 +139,7 @@ TEST_F(UpdaterPathsTest, MissingLibraryLogsOnlyForTheSystemScope) {
 TEST_F(UpdaterPathsTest, MissingCachesFolderIsEmptyAndLogged) {
   ScopedSearchPathOverrideForTesting folders(home_, root_);
   folders.RemoveFolder(foundation::NSCachesDirectory, foundation::NSLocalDomainMask);
-  LogCapture log;
+  ScopedLogCaptureForTesting log;
   EXPECT_EQ(UpdaterCacheFolder(), std::nullopt);
   EXPECT_THAT(log.lines(), ElementsAre(Pair(1, "Could not get Caches path")));
   // The Library folder is still there for everything else.

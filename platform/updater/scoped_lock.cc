@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/base/regular_file.h"
@@ -65,9 +69,24 @@ ScopedLock::~ScopedLock() {
   close(fd_);
 }
 
-void ScopedLock::SetLockFolderForTesting(std::optional<std::filesystem::path> folder) {
+ScopedLockFolderForTesting::ScopedLockFolderForTesting() {
+  std::string name_template =
+      (std::filesystem::temp_directory_path() / "scoped_lock.XXXXXX").string();
+  // A test must never fall back to the real folder.
+  if (mkdtemp(name_template.data()) == nullptr)
+    std::abort();
+  path_ = name_template;
   std::lock_guard<std::mutex> hold(FolderLock());
-  FolderOverride() = std::move(folder);
+  FolderOverride() = path_;
+}
+
+ScopedLockFolderForTesting::~ScopedLockFolderForTesting() {
+  {
+    std::lock_guard<std::mutex> hold(FolderLock());
+    FolderOverride().reset();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace updater

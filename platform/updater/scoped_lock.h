@@ -7,7 +7,6 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,14 +25,25 @@ class ScopedLock {
 
   const std::string& name() const { return name_; }
 
-  // Folder of the lock files ("/tmp" unless replaced); std::nullopt restores the default.
-  static void SetLockFolderForTesting(std::optional<std::filesystem::path> folder);
-
  private:
   ScopedLock(std::string name, int fd);
 
   std::string name_;
   int fd_;
+};
+
+// While it lives, lock files lie in a fresh temporary folder (normally "/tmp"), removed at the end.
+class ScopedLockFolderForTesting {
+ public:
+  ScopedLockFolderForTesting();
+  ~ScopedLockFolderForTesting();
+  ScopedLockFolderForTesting(const ScopedLockFolderForTesting&) = delete;
+  ScopedLockFolderForTesting& operator=(const ScopedLockFolderForTesting&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
 };
 
 }  // namespace updater

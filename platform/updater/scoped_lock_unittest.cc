@@ -16,18 +16,7 @@ using namespace std::chrono_literals;
 
 class ScopedLockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (std::filesystem::temp_directory_path() / "scoped_lock.XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    folder_ = templ;
-    ScopedLock::SetLockFolderForTesting(folder_);
-  }
-  void TearDown() override {
-    ScopedLock::SetLockFolderForTesting(std::nullopt);
-    std::filesystem::remove_all(folder_);
-  }
-
-  std::filesystem::path folder_;
+  ScopedLockFolderForTesting folder_;
 };
 
 // Tries the lock from a child process; answers whether the child got it.
@@ -54,13 +43,13 @@ TEST_F(ScopedLockTest, NamesThatAreNotFileNamesAreRefused) {
     SCOPED_TRACE(name);
     EXPECT_EQ(ScopedLock::Create(name, 0ms), nullptr);
   }
-  EXPECT_FALSE(std::filesystem::exists(folder_.parent_path() / "escape.lock"));
+  EXPECT_FALSE(std::filesystem::exists(folder_.path().parent_path() / "escape.lock"));
 }
 
 TEST_F(ScopedLockTest, SymbolicLinkInPlaceOfTheLockFileIsRefused) {
-  std::filesystem::create_symlink(folder_ / "elsewhere", folder_ / "link.lock");
+  std::filesystem::create_symlink(folder_.path() / "elsewhere", folder_.path() / "link.lock");
   EXPECT_EQ(ScopedLock::Create("link.lock", 0ms), nullptr);
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "elsewhere"));
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "elsewhere"));
 }
 
 }  // namespace
