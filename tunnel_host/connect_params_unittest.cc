@@ -3,19 +3,23 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "tunnel_host/test_util.h"
 
 namespace tunnel_host {
 namespace {
 
 using nlohmann::json;
 
-constexpr char kKeyA[] = "eM5Gl7rYbTM5eyYVpR+7NbMrQAv/T8bjR5vPQXImjUM=";
-constexpr char kKeyB[] = "mmXrp/DSHcWiHRLudhrh0+a1A1SsPwRla5IX/F3gcUc=";
-
 json GoodParams() {
-  return {{"wgPrivateKey", kKeyA},  {"ipV4", "10.8.0.2"},   {"ipV6", "fd00:8::2"},
-          {"hostPublicKey", kKeyB}, {"host", "10.200.1.2"}, {"port", 51820},
-          {"address", "a"},         {"sessionId", 7},       {"nodeAddress", "n"}};
+  return {{"wgPrivateKey", kTestPrivateKey},
+          {"ipV4", "10.8.0.2"},
+          {"ipV6", "fd00:8::2"},
+          {"hostPublicKey", kTestPublicKey},
+          {"host", "10.200.1.2"},
+          {"port", 51820},
+          {"address", "a"},
+          {"sessionId", 7},
+          {"nodeAddress", "n"}};
 }
 
 ParamsStatus Read(const json& params, ConnectParams* out = nullptr) {
@@ -26,8 +30,8 @@ ParamsStatus Read(const json& params, ConnectParams* out = nullptr) {
 TEST(ConnectParamsTest, ReadsEveryMember) {
   ConnectParams params;
   ASSERT_EQ(Read(GoodParams(), &params), ParamsStatus::kOk);
-  EXPECT_EQ(params.wg_private_key, kKeyA);
-  EXPECT_EQ(params.host_public_key, kKeyB);
+  EXPECT_EQ(params.wg_private_key, kTestPrivateKey);
+  EXPECT_EQ(params.host_public_key, kTestPublicKey);
   EXPECT_EQ(params.ip_v4, "10.8.0.2");
   EXPECT_EQ(params.ip_v6, "fd00:8::2");
   EXPECT_EQ(params.host, "10.200.1.2");
@@ -101,9 +105,9 @@ TEST(ConnectParamsTest, HostileAndMalformedValuesAreInvalid) {
     const char* member;
     json value;
   } cases[] = {
-      {"wgPrivateKey", std::string(kKeyA) + "\nPostUp = touch /tmp/owned"},
-      {"wgPrivateKey", std::string(kKeyA).substr(1)},                    // 43 characters
-      {"wgPrivateKey", std::string(kKeyA) + "A"},                        // 45 characters
+      {"wgPrivateKey", std::string(kTestPrivateKey) + "\nPostUp = touch /tmp/owned"},
+      {"wgPrivateKey", std::string(kTestPrivateKey).substr(1)},          // 43 characters
+      {"wgPrivateKey", std::string(kTestPrivateKey) + "A"},              // 45 characters
       {"wgPrivateKey", "eM5Gl7rYbTM5eyYVpR+7NbMrQAv/T8bjR5vPQXImjUMA"},  // no padding
       {"wgPrivateKey", "eM5Gl7rYbTM5eyYVpR-7NbMrQAv/T8bjR5vPQXImjUM="},  // URL alphabet
       {"wgPrivateKey", "eM5Gl7rYbTM5eyYVpR+7NbMrQAv/T8bjR5vPQXImjUN="},  // bits past 32 bytes
@@ -166,7 +170,7 @@ TEST(ConnectParamsTest, AcceptedHostsAndPorts) {
 }
 
 TEST(ConnectParamsTest, WireGuardKeys) {
-  EXPECT_TRUE(IsWireGuardKey(kKeyA));
+  EXPECT_TRUE(IsWireGuardKey(kTestPrivateKey));
   EXPECT_TRUE(IsWireGuardKey("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="));
   EXPECT_TRUE(IsWireGuardKey("//////////////////////////////////////////8="));
   EXPECT_FALSE(IsWireGuardKey("//////////////////////////////////////////9="));
@@ -175,17 +179,7 @@ TEST(ConnectParamsTest, WireGuardKeys) {
 TEST(ConnectParamsTest, ConfigurationFileHasTenLines) {
   ConnectParams params;
   ASSERT_EQ(Read(GoodParams(), &params), ParamsStatus::kOk);
-  EXPECT_EQ(ConfigFileText(params, 40123),
-            "[Interface]\n"
-            "PrivateKey = eM5Gl7rYbTM5eyYVpR+7NbMrQAv/T8bjR5vPQXImjUM=\n"
-            "ListenPort = 40123\n"
-            "Address = 10.8.0.2/32, fd00:8::2/128\n"
-            "DNS = 10.8.0.1\n"
-            "[Peer]\n"
-            "PublicKey = mmXrp/DSHcWiHRLudhrh0+a1A1SsPwRla5IX/F3gcUc=\n"
-            "AllowedIPs = 0.0.0.0/0, ::/0\n"
-            "Endpoint = 10.200.1.2:51820\n"
-            "PersistentKeepalive = 15\n");
+  EXPECT_EQ(ConfigFileText(params, 40123), kTestConfigText);
 }
 
 TEST(ConnectParamsTest, PortIsWrittenAfterConversion) {

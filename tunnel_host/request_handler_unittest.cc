@@ -20,15 +20,13 @@ namespace {
 
 using nlohmann::json;
 
-constexpr char kPrivateKey[] = "eM5Gl7rYbTM5eyYVpR+7NbMrQAv/T8bjR5vPQXImjUM=";
-constexpr char kPublicKey[] = "mmXrp/DSHcWiHRLudhrh0+a1A1SsPwRla5IX/F3gcUc=";
 constexpr char kStatusText[] =
     R"({"address":"198.51.100.7","interface":"wg98","nodeAddress":"node-3","sessionId":-12})";
 
 json Params() {
-  return {{"wgPrivateKey", kPrivateKey}, {"ipV4", "10.8.0.2"},   {"ipV6", "fd00:8::2"},
-          {"hostPublicKey", kPublicKey}, {"host", "10.200.1.2"}, {"port", 51820},
-          {"address", "198.51.100.7"},   {"sessionId", -12},     {"nodeAddress", "node-3"}};
+  return {{"wgPrivateKey", kTestPrivateKey}, {"ipV4", "10.8.0.2"},   {"ipV6", "fd00:8::2"},
+          {"hostPublicKey", kTestPublicKey}, {"host", "10.200.1.2"}, {"port", 51820},
+          {"address", "198.51.100.7"},       {"sessionId", -12},     {"nodeAddress", "node-3"}};
 }
 
 std::string ConnectRequest(const json& params) {
@@ -149,17 +147,7 @@ TEST_F(RequestHandlerTest, ConnectWritesTheFilesAndTellsTheMonitor) {
   std::optional<std::string> reply = Handle(ConnectRequest(Params()));
   EXPECT_EQ(reply, std::string(R"({"result":true,"response":)") + kStatusText + "}");
   EXPECT_EQ(shell_.commands(), std::vector<std::string>{ConnectCommand(context_.paths.config)});
-  EXPECT_EQ(ReadFile(context_.paths.config),
-            "[Interface]\n"
-            "PrivateKey = eM5Gl7rYbTM5eyYVpR+7NbMrQAv/T8bjR5vPQXImjUM=\n"
-            "ListenPort = 40123\n"
-            "Address = 10.8.0.2/32, fd00:8::2/128\n"
-            "DNS = 10.8.0.1\n"
-            "[Peer]\n"
-            "PublicKey = mmXrp/DSHcWiHRLudhrh0+a1A1SsPwRla5IX/F3gcUc=\n"
-            "AllowedIPs = 0.0.0.0/0, ::/0\n"
-            "Endpoint = 10.200.1.2:51820\n"
-            "PersistentKeepalive = 15\n");
+  EXPECT_EQ(ReadFile(context_.paths.config), kTestConfigText);
   struct stat st;
   ASSERT_EQ(stat(context_.paths.config.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -200,8 +188,8 @@ TEST_F(RequestHandlerTest, CancelledConnectLeavesAnEarlierStatusAlone) {
 TEST_F(RequestHandlerTest, HostileConnectWritesNothingAndRunsNothing) {
   WriteFile(context_.paths.config, "before");
   const std::pair<const char*, json> hostile[] = {
-      {"wgPrivateKey", std::string(kPrivateKey) + "\nPostUp = touch /tmp/owned"},
-      {"hostPublicKey", std::string(kPublicKey) + "\n[Interface]\nPostUp = id"},
+      {"wgPrivateKey", std::string(kTestPrivateKey) + "\nPostUp = touch /tmp/owned"},
+      {"hostPublicKey", std::string(kTestPublicKey) + "\n[Interface]\nPostUp = id"},
       {"ipV4", "10.8.0.2/0\nPostUp = id"},
       {"ipV6", "fd00::2\nTable = off"},
       {"host", "h:1\nPostUp = id #"},

@@ -36,6 +36,22 @@ class ScratchDir {
   std::string path_;
 };
 
+// Two WireGuard keys and the configuration written for them by the tests' usual parameters:
+// ipV4 10.8.0.2, ipV6 fd00:8::2, host 10.200.1.2, port 51820, listen port 40123.
+inline constexpr char kTestPrivateKey[] = "eM5Gl7rYbTM5eyYVpR+7NbMrQAv/T8bjR5vPQXImjUM=";
+inline constexpr char kTestPublicKey[] = "mmXrp/DSHcWiHRLudhrh0+a1A1SsPwRla5IX/F3gcUc=";
+inline constexpr char kTestConfigText[] =
+    "[Interface]\n"
+    "PrivateKey = eM5Gl7rYbTM5eyYVpR+7NbMrQAv/T8bjR5vPQXImjUM=\n"
+    "ListenPort = 40123\n"
+    "Address = 10.8.0.2/32, fd00:8::2/128\n"
+    "DNS = 10.8.0.1\n"
+    "[Peer]\n"
+    "PublicKey = mmXrp/DSHcWiHRLudhrh0+a1A1SsPwRla5IX/F3gcUc=\n"
+    "AllowedIPs = 0.0.0.0/0, ::/0\n"
+    "Endpoint = 10.200.1.2:51820\n"
+    "PersistentKeepalive = 15\n";
+
 inline std::optional<std::string> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {

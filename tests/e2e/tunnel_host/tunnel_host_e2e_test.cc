@@ -18,10 +18,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,11 +28,15 @@
 #include <nlohmann/json.hpp>
 
 #include "gtest/gtest.h"
+#include "tunnel_host/test_util.h"
 
 namespace {
 
 using nlohmann::json;
 using std::chrono::seconds;
+using tunnel_host::EntryExists;
+using tunnel_host::ReadFile;
+using tunnel_host::WriteFile;
 
 const std::string kHelpers =
     "/Applications/Velmora.app/Contents/Frameworks/Velmora Framework.framework/Helpers";
@@ -82,25 +84,6 @@ std::string ShOut(const std::string& command) {
     out.pop_back();
   }
   return out;
-}
-
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
-  }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
-void WriteFile(const std::string& path, const std::string& contents) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
 }
 
 bool WaitFor(const std::function<bool()>& condition, seconds limit) {
@@ -365,7 +348,7 @@ TEST_F(TunnelHostE2eTest, InstallationChecks) {
 }
 
 TEST_F(TunnelHostE2eTest, ConnectStatusDisconnect) {
-  EXPECT_FALSE(Exists(kFifo));
+  EXPECT_FALSE(EntryExists(kFifo));
   ConnectAndCheckTunnel();
   // The first run started a monitor that outlived it.
   struct stat st;
@@ -390,12 +373,13 @@ TEST_F(TunnelHostE2eTest, ConnectStatusDisconnect) {
   EXPECT_FALSE(TunnelInterfaceExists());
   EXPECT_FALSE(PingPeer());
   EXPECT_TRUE(WaitFor([] { return ProcessesNamed("wireguard-go").empty(); }, seconds(10)));
-  EXPECT_FALSE(Exists(kStatusFile));
-  EXPECT_TRUE(Exists(kConfig));
+  EXPECT_FALSE(EntryExists(kStatusFile));
+  EXPECT_TRUE(EntryExists(kConfig));
   EXPECT_EQ(Prompts(), (std::vector<std::string>{kConnectPrompt, kDisconnectPrompt}));
   EXPECT_EQ(Ask({{"type", "status"}}), R"({"result":false})");
   // The monitor takes one code per 15-second cycle: start, stop, then quit.
-  EXPECT_TRUE(WaitFor([] { return !Exists(kFifo); }, seconds(75))) << "the monitor did not end";
+  EXPECT_TRUE(WaitFor([] { return !EntryExists(kFifo); }, seconds(75)))
+      << "the monitor did not end";
   EXPECT_TRUE(WaitFor([] { return ProcessesNamed("tunnel_host").empty(); }, seconds(5)));
 }
 
@@ -407,7 +391,7 @@ TEST_F(TunnelHostE2eTest, CancelledConnectLeavesAnEarlierStatus) {
   EXPECT_EQ(ReadFile(kStatusFile), "earlier");
   EXPECT_FALSE(TunnelInterfaceExists());
   EXPECT_EQ(Prompts(), std::vector<std::string>{kConnectPrompt});
-  EXPECT_TRUE(Exists(kConfig));
+  EXPECT_TRUE(EntryExists(kConfig));
 }
 
 TEST_F(TunnelHostE2eTest, ReconnectWhenThePasswordIsGiven) {
@@ -420,7 +404,7 @@ TEST_F(TunnelHostE2eTest, ReconnectWhenThePasswordIsGiven) {
   EXPECT_EQ(Prompts()[1], kReconnectPrompt);
   EXPECT_TRUE(WaitFor(PingPeer, seconds(30))) << "the tunnel did not come back";
   EXPECT_EQ(ReadFile(kStatusFile), kStatus);
-  EXPECT_TRUE(Exists(kFifo));
+  EXPECT_TRUE(EntryExists(kFifo));
   EXPECT_EQ(ProcessesNamed("wireguard-go").size(), 1u);
 }
 
@@ -430,8 +414,9 @@ TEST_F(TunnelHostE2eTest, DeclinedReconnectEndsTheMonitor) {
   std::vector<pid_t> tunnel = ProcessesNamed("wireguard-go");
   ASSERT_EQ(tunnel.size(), 1u);
   ASSERT_EQ(kill(tunnel[0], SIGKILL), 0);
-  ASSERT_TRUE(WaitFor([] { return !Exists(kFifo); }, seconds(60))) << "the monitor did not end";
-  EXPECT_FALSE(Exists(kStatusFile));
+  ASSERT_TRUE(WaitFor([] { return !EntryExists(kFifo); }, seconds(60)))
+      << "the monitor did not end";
+  EXPECT_FALSE(EntryExists(kStatusFile));
   EXPECT_EQ(Prompts(), (std::vector<std::string>{kConnectPrompt, kReconnectPrompt}));
   EXPECT_TRUE(WaitFor([] { return ProcessesNamed("tunnel_host").empty(); }, seconds(5)));
   EXPECT_EQ(Ask({{"type", "status"}}), R"({"result":false})");
@@ -445,9 +430,9 @@ TEST_F(TunnelHostE2eTest, HostileConnectWritesNothingAndRunsNothing) {
   request = ConnectRequest();
   request["params"]["host"] = "10.200.1.2:51820\nPostUp = touch /var/tmp/owned #";
   EXPECT_EQ(Ask(request), R"({"error":"invalid params"})");
-  EXPECT_FALSE(Exists(kConfig));
-  EXPECT_FALSE(Exists(kStatusFile));
-  EXPECT_FALSE(Exists("/var/tmp/owned"));
+  EXPECT_FALSE(EntryExists(kConfig));
+  EXPECT_FALSE(EntryExists(kStatusFile));
+  EXPECT_FALSE(EntryExists("/var/tmp/owned"));
   EXPECT_EQ(Prompts(), std::vector<std::string>{});
 
   // A configuration path planted by someone else is not written through nor run.
@@ -461,21 +446,21 @@ TEST_F(TunnelHostE2eTest, HostileConnectWritesNothingAndRunsNothing) {
   EXPECT_EQ(Ask(ConnectRequest()), R"({"result":false})");
   EXPECT_EQ(Ask({{"type", "disconnect"}}), R"({"result":false})");
   EXPECT_EQ(ReadFile("/var/tmp/target"), "precious");
-  EXPECT_FALSE(Exists("/var/tmp/owned"));
+  EXPECT_FALSE(EntryExists("/var/tmp/owned"));
   EXPECT_EQ(Prompts(), std::vector<std::string>{});
   EXPECT_FALSE(TunnelInterfaceExists());
 }
 
 TEST_F(TunnelHostE2eTest, FailedProbeEndsWithoutReplyAndReleasesTheOutput) {
   // No listener on the probe's port: the connection is refused.
-  EXPECT_FALSE(Exists(kFifo));
+  EXPECT_FALSE(EntryExists(kFifo));
   HostRun run = RunHost(Frame(ConnectRequest().dump()), seconds(5));
   EXPECT_EQ(run.exit_status, 255);
   EXPECT_EQ(run.out, "");
   // The run has just started a monitor, and its output still ended at once.
   EXPECT_TRUE(run.output_closed);
-  EXPECT_TRUE(Exists(kFifo));
-  EXPECT_FALSE(Exists(kConfig));
+  EXPECT_TRUE(EntryExists(kFifo));
+  EXPECT_FALSE(EntryExists(kConfig));
   EXPECT_EQ(Prompts(), std::vector<std::string>{});
 }
 
