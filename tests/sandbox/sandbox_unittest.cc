@@ -193,8 +193,22 @@ TEST(SandboxTest, TmpRunAndShmAreFreshAndEmpty) {
   Result result =
       Sh({}, "stat -c '%n %a' /tmp /run /dev/shm; ls -A /tmp /run /dev/shm; echo in > /tmp/new");
 
+  // The source and build trees are bound in at their own paths, so when they lie under /tmp their
+  // top folders are the only entries /tmp may show.
+  std::set<std::string> tree_tops;
+  const char* source_dir = getenv("VELMORA_SOURCE_DIR");
+  for (const fs::path tree : {fs::path(source_dir ? source_dir : ""), fs::current_path()}) {
+    auto part = tree.begin();
+    if (tree.is_absolute() && ++part != tree.end() && *part == "tmp" && ++part != tree.end())
+      tree_tops.insert(part->string());
+  }
+  std::string tmp_listing;
+  for (const std::string& top : tree_tops)
+    tmp_listing += top + "\n";
+
   EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.out, "/tmp 1777\n/run 755\n/dev/shm 1777\n/dev/shm:\n\n/run:\n\n/tmp:\n");
+  EXPECT_EQ(result.out,
+            "/tmp 1777\n/run 755\n/dev/shm 1777\n/dev/shm:\n\n/run:\n\n/tmp:\n" + tmp_listing);
   EXPECT_FALSE(fs::exists("/tmp/new"));
   EXPECT_EQ(ReadFile(marker), "host");
   EXPECT_EQ(ReadFile(shm_marker), "host");
