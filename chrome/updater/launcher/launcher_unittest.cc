@@ -270,15 +270,6 @@ void WriteFile(const fs::path& path, const std::string& content) {
 
 class LauncherTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    pki_ = new codesign_testing::TestPki(
-        codesign_testing::MakeTestPki(velmora::settings::kCodeSigningTeamId));
-  }
-  static void TearDownTestSuite() {
-    delete pki_;
-    pki_ = nullptr;
-  }
-
   void SetUp() override {
     char pattern[] = "/tmp/launcher_test.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -316,12 +307,11 @@ class LauncherTest : public testing::Test {
         << error;
   }
 
-  static codesign_testing::TestPki* pki_;
+  const codesign_testing::TestPki* const pki_ =
+      &codesign_testing::SharedTestPki(velmora::settings::kCodeSigningTeamId);
   fs::path dir_;
   World world_;
 };
-
-codesign_testing::TestPki* LauncherTest::pki_ = nullptr;
 
 const std::vector<std::string> kSystemArguments = {"VelmoraUpdater", "--server", "--service=update",
                                                    "--system"};

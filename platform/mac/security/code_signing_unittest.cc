@@ -38,12 +38,6 @@ void WriteFile(const fs::path& path, const std::string& content) {
 
 class CodeSigningTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { pki_ = new TestPki(codesign_testing::MakeTestPki(kTeam)); }
-  static void TearDownTestSuite() {
-    delete pki_;
-    pki_ = nullptr;
-  }
-
   void SetUp() override {
     char pattern[] = "/tmp/codesign_test.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -95,13 +89,11 @@ class CodeSigningTest : public testing::Test {
     return SecStaticCodeCheckValidity(code, flags, requirement);
   }
 
-  static TestPki* pki_;
+  const TestPki* const pki_ = &codesign_testing::SharedTestPki(kTeam);
   fs::path dir_;
   fs::path bundle_;
   fs::path executable_;
 };
-
-TestPki* CodeSigningTest::pki_ = nullptr;
 
 struct ValidityCase {
   const char* name;

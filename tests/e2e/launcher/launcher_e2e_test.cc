@@ -227,12 +227,6 @@ class LauncherE2eTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_EQ(geteuid(), 0u) << "runs inside the sandbox harness as root";
-    pki_ = new codesign_testing::TestPki(
-        codesign_testing::MakeTestPki(velmora::settings::kCodeSigningTeamId));
-  }
-  static void TearDownTestSuite() {
-    delete pki_;
-    pki_ = nullptr;
   }
 
   void SetUp() override {
@@ -293,10 +287,9 @@ class LauncherE2eTest : public testing::Test {
     return record;
   }
 
-  static codesign_testing::TestPki* pki_;
+  const codesign_testing::TestPki* const pki_ =
+      &codesign_testing::SharedTestPki(velmora::settings::kCodeSigningTeamId);
 };
-
-codesign_testing::TestPki* LauncherE2eTest::pki_ = nullptr;
 
 using LauncherSystemTest = LauncherE2eTest;
 using LauncherModesTest = LauncherE2eTest;

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace codesign_testing {
@@ -123,6 +124,14 @@ TestPki MakeTestPki(const std::string& team_id) {
   // Carrying the stranger's root lets a verifier build the whole chain and still refuse it.
   pki.untrusted.chain.emplace_back(X509_dup(stranger_root.certificate.get()));
   return pki;
+}
+
+const TestPki& SharedTestPki(const std::string& team_id) {
+  static std::map<std::string, TestPki>* made = new std::map<std::string, TestPki>;
+  auto it = made->find(team_id);
+  if (it == made->end())
+    it = made->emplace(team_id, MakeTestPki(team_id)).first;
+  return it->second;
 }
 
 std::string CertificatePem(X509* certificate) {

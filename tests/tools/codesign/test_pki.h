@@ -57,6 +57,8 @@ struct TestPki {
   SigningIdentity untrusted;               // good leaf and intermediate under another root
 };
 TestPki MakeTestPki(const std::string& team_id);
+// The identities for `team_id`, made once per process (key generation is slow) and kept to its end.
+const TestPki& SharedTestPki(const std::string& team_id);
 
 // PEM texts.
 std::string CertificatePem(X509* certificate);
