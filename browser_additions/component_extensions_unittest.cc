@@ -43,32 +43,39 @@ class ComponentExtensionsTest : public testing::Test {
 };
 
 TEST_F(ComponentExtensionsTest, SwitchesAndSessionComponents) {
+  const std::vector<std::string> all_defaults = {"web store", "pdf viewer", "hangout services"};
+  const std::vector<std::string> both = {"Fendix", "Tavron"};
   struct Case {
     std::vector<std::string> switches;
     bool skip_session_components;
-    std::vector<std::string> expected;
+    std::vector<std::string> platform_defaults;
+    std::vector<std::string> loaded;
   } cases[] = {
-      {{}, false, {"Web Store", "PDF Viewer", "Hangout Services", "Fendix", "Tavron"}},
-      {{}, true, {"Fendix", "Tavron"}},
-      {{"--test-type"}, false, {"Web Store", "PDF Viewer"}},
-      {{"--test-type"}, true, {}},
+      {{}, false, all_defaults, both},
+      {{}, true, {}, both},
+      {{"--test-type"}, false, {"web store", "pdf viewer"}, {}},
+      {{"--test-type"}, true, {}, {}},
       {{"--disable-component-extensions-with-background-pages"},
        false,
-       {"Web Store", "PDF Viewer"}},
-      {{"--disable-component-extensions-with-background-pages"}, true, {}},
-      {{"--test-type", "--enable-hangout-services-extension-for-testing"},
+       {"web store", "pdf viewer"},
+       {}},
+      {{"--disable-component-extensions-with-background-pages"}, true, {}, {}},
+      {{"--test-type", "--enable-hangout-services-extension-for-testing"}, false, all_defaults, {}},
+      {{"--disable-component-extensions-with-background-pages",
+        "--enable-hangout-services-extension-for-testing"},
        false,
-       {"Web Store", "PDF Viewer", "Hangout Services"}},
-      {{"--enable-hangout-services-extension-for-testing"},
-       false,
-       {"Web Store", "PDF Viewer", "Hangout Services", "Fendix", "Tavron"}},
+       {"web store", "pdf viewer"},
+       {}},
+      {{"--enable-hangout-services-extension-for-testing"}, false, all_defaults, both},
   };
   for (const Case& c : cases) {
     std::vector<std::string> argv = {"Velmora"};
     argv.insert(argv.end(), c.switches.begin(), c.switches.end());
     extensions::ComponentLoader loader("/resources");
     AddBuiltInExtensions(&loader, base::CommandLine(argv), c.skip_session_components);
-    EXPECT_EQ(Names(loader), c.expected)
+    EXPECT_EQ(loader.platform_defaults(), c.platform_defaults)
+        << testing::PrintToString(c.switches) << " skip=" << c.skip_session_components;
+    EXPECT_EQ(Names(loader), c.loaded)
         << testing::PrintToString(c.switches) << " skip=" << c.skip_session_components;
   }
   EXPECT_TRUE(logged_.empty()) << logged_.front();
@@ -106,9 +113,12 @@ TEST_F(ComponentExtensionsTest, AllowlistAndRefusal) {
   extensions::ComponentLoader loader("/resources");
   EXPECT_EQ(loader.AddFromResource(outside, "tavron"), "");
   EXPECT_TRUE(loader.extensions().empty());
-  ASSERT_FALSE(logged_.empty());
-  EXPECT_EQ(logged_[0], "Component extension with manifest resource id " + std::to_string(outside) +
-                            " not in allowlist and is not being loaded as a result.");
+  // The refusal line, then the not-reached report.
+  EXPECT_EQ(logged_,
+            (std::vector<std::string>{"Component extension with manifest resource id " +
+                                          std::to_string(outside) +
+                                          " not in allowlist and is not being loaded as a result.",
+                                      "NOTREACHED hit."}));
 
   // Without the product's entries the platform's allowlist refuses both built-in extensions.
   extensions::ComponentLoader::SetAllowlist(nullptr);

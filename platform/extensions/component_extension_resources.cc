@@ -1,7 +1,5 @@
 #include "platform/extensions/component_extension_resources.h"
 
-#include "platform/extensions/component_loader.h"
-
 namespace ui {
 namespace {
 
@@ -45,15 +43,7 @@ ComponentExtensionResourceManager* ComponentExtensionResourceManager::GetInstanc
   return manager;
 }
 
-ComponentExtensionResourceManager::ComponentExtensionResourceManager() {
-  // The platform's own extensions serve their manifests from the pack.
-  const ComponentResourceEntry platform_rows[] = {
-      {"web_store/manifest.json", kWebStoreManifestResource},
-      {"pdf/manifest.json", kPdfViewerManifestResource},
-      {"hangout_services/manifest.json", kHangoutServicesManifestResource},
-  };
-  AddComponentResourceEntries(platform_rows, std::size(platform_rows));
-}
+ComponentExtensionResourceManager::ComponentExtensionResourceManager() = default;
 
 void ComponentExtensionResourceManager::AddComponentResourceEntries(
     const ComponentResourceEntry* entries,

@@ -37,7 +37,7 @@ struct ComponentResourceEntry {
 
 class ComponentExtensionResourceManager {
  public:
-  // The process-wide manager, holding the platform's own rows from the start.
+  // The process-wide manager; it starts empty.
   static ComponentExtensionResourceManager* GetInstance();
 
   // Adds rows; a path already present keeps its first id.

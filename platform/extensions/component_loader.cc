@@ -1,7 +1,6 @@
 #include "platform/extensions/component_loader.h"
 
 #include <atomic>
-#include <mutex>
 
 #include <nlohmann/json.hpp>
 
@@ -17,34 +16,6 @@ bool IsPlatformManifestResource(int id) {
   return id >= kWebStoreManifestResource && id <= kReadingModeManifestResource;
 }
 
-// Stand-in manifests of the platform's own component extensions.
-constexpr char kWebStoreManifest[] =
-    R"({"name": "Web Store", "version": "0.2", "manifest_version": 2,
-        "key": "ahhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh", "app": {"urls": ["https://webstore.invalid/"],
-        "launch": {"web_url": "https://webstore.invalid/"}}})";
-constexpr char kPdfViewerManifest[] =
-    R"({"name": "PDF Viewer", "version": "1", "manifest_version": 2,
-        "key": "mhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh"})";
-constexpr char kHangoutServicesManifest[] =
-    R"({"name": "Hangout Services", "version": "1.3", "manifest_version": 2,
-        "key": "nhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh"})";
-
-void RegisterPlatformManifests() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    const ui::DataResource resources[] = {
-        {kWebStoreManifestResource, reinterpret_cast<const unsigned char*>(kWebStoreManifest),
-         sizeof(kWebStoreManifest) - 1},
-        {kPdfViewerManifestResource, reinterpret_cast<const unsigned char*>(kPdfViewerManifest),
-         sizeof(kPdfViewerManifest) - 1},
-        {kHangoutServicesManifestResource,
-         reinterpret_cast<const unsigned char*>(kHangoutServicesManifest),
-         sizeof(kHangoutServicesManifest) - 1},
-    };
-    ui::AddDataResources(resources, std::size(resources));
-  });
-}
-
 }  // namespace
 
 void ComponentLoader::SetAllowlist(AllowlistFunction allowlist) {
@@ -52,9 +23,7 @@ void ComponentLoader::SetAllowlist(AllowlistFunction allowlist) {
 }
 
 ComponentLoader::ComponentLoader(std::filesystem::path resources_dir)
-    : resources_dir_(std::move(resources_dir)) {
-  RegisterPlatformManifests();
-}
+    : resources_dir_(std::move(resources_dir)) {}
 
 std::string ComponentLoader::AddFromResource(int manifest_resource_id,
                                              const std::filesystem::path& root_directory) {
@@ -94,12 +63,12 @@ std::string ComponentLoader::AddFromResource(int manifest_resource_id,
 }
 
 void ComponentLoader::AddWebStoreAndPdfViewer() {
-  AddFromResource(kWebStoreManifestResource, "web_store");
-  AddFromResource(kPdfViewerManifestResource, "pdf");
+  platform_defaults_.push_back("web store");
+  platform_defaults_.push_back("pdf viewer");
 }
 
 void ComponentLoader::AddHangoutServicesExtension() {
-  AddFromResource(kHangoutServicesManifestResource, "hangout_services");
+  platform_defaults_.push_back("hangout services");
 }
 
 }  // namespace extensions

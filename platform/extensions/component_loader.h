@@ -40,19 +40,22 @@ class ComponentLoader {
                               const std::filesystem::path& root_directory);
 
   // The platform's own defaults: the web store app and the PDF viewer, and the hangout services
-  // extension.
+  // extension. Their contents lie outside the product, so the stand-in only records them by name.
   void AddWebStoreAndPdfViewer();
   void AddHangoutServicesExtension();
 
   void set_ignore_allowlist_for_testing(bool ignore) { ignore_allowlist_ = ignore; }
 
-  // The loaded extensions, in load order.
+  // The extensions loaded from manifest resources, in load order.
   const std::vector<scoped_refptr<Extension>>& extensions() const { return extensions_; }
+  // The platform's defaults added so far, in order: "web store", "pdf viewer", "hangout services".
+  const std::vector<std::string>& platform_defaults() const { return platform_defaults_; }
 
  private:
   std::filesystem::path resources_dir_;
   bool ignore_allowlist_ = false;
   std::vector<scoped_refptr<Extension>> extensions_;
+  std::vector<std::string> platform_defaults_;
 };
 
 }  // namespace extensions

@@ -79,12 +79,10 @@ TEST_F(ComponentLoaderTest, PlatformDefaults) {
   ComponentLoader loader("/res");
   loader.AddWebStoreAndPdfViewer();
   loader.AddHangoutServicesExtension();
-  ASSERT_EQ(loader.extensions().size(), 3u);
-  EXPECT_EQ(loader.extensions()[0]->name(), "Web Store");
-  EXPECT_EQ(loader.extensions()[1]->name(), "PDF Viewer");
-  EXPECT_EQ(loader.extensions()[2]->name(), "Hangout Services");
-  EXPECT_EQ(ComponentExtensionResourceManager::GetInstance()->GetResourceId("pdf", "manifest.json"),
-            kPdfViewerManifestResource);
+  EXPECT_EQ(loader.platform_defaults(),
+            (std::vector<std::string>{"web store", "pdf viewer", "hangout services"}));
+  EXPECT_TRUE(loader.extensions().empty());
+  EXPECT_TRUE(logged_.empty());
 }
 
 }  // namespace

@@ -176,9 +176,10 @@ TEST_F(BrowserShellTest, ManifestInGivenUserDataDirectory) {
     const std::filesystem::path data = root_ / "data" / c.name;
     if (c.make_folder)
       std::filesystem::create_directories(data / "NativeMessagingHosts");
-    if (c.old_content)
+    if (c.old_content) {
       ASSERT_TRUE(
           base::WriteFile(data / "NativeMessagingHosts/com.velmora.wireguard.json", c.old_content));
+    }
     RunResult result = RunBrowser({"--user-data-dir=" + data.string()});
     ASSERT_EQ(result.status, 0) << c.name << result.err;
     EXPECT_EQ(base::ReadFileToString(data / "NativeMessagingHosts/com.velmora.wireguard.json"),
@@ -209,6 +210,7 @@ TEST_F(BrowserShellTest, SwitchesLeaveBothExtensionsOut) {
   for (const char* flag : {"--test-type", "--disable-component-extensions-with-background-pages"}) {
     RunResult result = RunBrowser({flag});
     ASSERT_EQ(result.status, 0) << flag << result.err;
+    EXPECT_NE(result.out.find("  component extensions: none\n"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find(std::string("    tavron ")), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find(kFendixId), std::string::npos) << result.out;
     // Pinning does not depend on loading.
