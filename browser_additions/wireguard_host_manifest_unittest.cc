@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,16 @@ class WireGuardHostManifestTest : public testing::Test {
     return root_ / "NativeMessagingHosts/com.velmora.wireguard.json";
   }
 
+  // The entries of `folder`, sorted; empty when it is not a folder.
+  static std::vector<std::filesystem::path> Entries(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> entries;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; ++it)
+      entries.push_back(it->path());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  }
+
   std::filesystem::path root_;
   std::vector<std::string> logged_;
 };
@@ -70,8 +81,9 @@ TEST_F(WireGuardHostManifestTest, WritesOrReplacesTheManifest) {
     std::filesystem::remove_all(root_ / "NativeMessagingHosts");
     if (c.make_folder)
       std::filesystem::create_directories(root_ / "NativeMessagingHosts");
-    if (c.old_content)
+    if (c.old_content) {
       ASSERT_TRUE(base::WriteFile(Manifest(), c.old_content));
+    }
     InstallWireGuardHostManifest();
     EXPECT_EQ(base::ReadFileToString(Manifest()), std::string(kExpected)) << c.name;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "NativeMessagingHosts"),
@@ -93,12 +105,25 @@ TEST_F(WireGuardHostManifestTest, NoUserDataDirectoryWritesNothing) {
 TEST_F(WireGuardHostManifestTest, FailedWriteIsLoggedOnceWithPath) {
   ASSERT_TRUE(
       base::PathService::OverrideAndCreateIfNeeded(chrome::DIR_USER_DATA, root_, true, false));
-  // A plain file where the folder should be makes both the folder and the write fail.
-  ASSERT_TRUE(base::WriteFile(root_ / "NativeMessagingHosts", "not a folder"));
-  InstallWireGuardHostManifest();
-  ASSERT_EQ(logged_.size(), 1u);
-  EXPECT_NE(logged_[0].find(Manifest().string()), std::string::npos) << logged_[0];
-  EXPECT_EQ(base::ReadFileToString(root_ / "NativeMessagingHosts"), "not a folder");
+  const std::filesystem::path folder = root_ / "NativeMessagingHosts";
+  // A plain file where the folder should be fails the folder; a folder where the manifest should be
+  // fails the rename, and the temporary file must not stay behind.
+  for (bool file_as_folder : {true, false}) {
+    std::filesystem::remove_all(folder);
+    logged_.clear();
+    if (file_as_folder) {
+      ASSERT_TRUE(base::WriteFile(folder, "not a folder"));
+    } else {
+      std::filesystem::create_directories(Manifest() / "inside");
+    }
+    const std::vector<std::filesystem::path> before = Entries(folder);
+    InstallWireGuardHostManifest();
+    ASSERT_EQ(logged_.size(), 1u);
+    EXPECT_NE(logged_[0].find(Manifest().string()), std::string::npos) << logged_[0];
+    EXPECT_EQ(Entries(folder), before);
+    if (file_as_folder)
+      EXPECT_EQ(base::ReadFileToString(folder), "not a folder");
+  }
 }
 
 }  // namespace

@@ -130,6 +130,8 @@ TEST_F(TempFolderTest, WriteFileAtomicallyReplacesWholeFile) {
   EXPECT_TRUE(CreateDirectory(root_ / "a/b/c"));
   EXPECT_FALSE(CreateDirectory(root_ / "manifest.json/sub"));
   EXPECT_EQ(ReadFileToString(root_ / "absent"), std::nullopt);
+  EXPECT_EQ(ReadFileToString(root_ / "a"), std::nullopt);
+  EXPECT_EQ(ReadFileToString(root_ / "manifest.json"), "new");
 }
 
 TEST(ProcessListTest, ExecutablePathAndDescriptors) {

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -86,14 +84,26 @@ bool CreateDirectory(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> ReadFileToString(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
     return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad())
-    return std::nullopt;
-  return content.str();
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+    if (got < 0 && errno == EINTR)
+      continue;
+    // A folder opens but fails to read (EISDIR).
+    if (got < 0) {
+      CloseKeepingErrno(fd);
+      return std::nullopt;
+    }
+    if (got == 0)
+      break;
+    content.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return content;
 }
 
 bool PathExists(const std::filesystem::path& path) {
