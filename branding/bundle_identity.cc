@@ -133,9 +133,7 @@ std::optional<std::filesystem::path> DefaultUserDataDirectory() {
   std::filesystem::path app_data;
   if (!base::PathService::Get(base::DIR_APP_DATA, &app_data))
     return std::nullopt;
-  const std::string name = ProductDirectoryNameOnce().Get(
-      [] { return ProductDirectoryName(EnclosingAppBundle().get()); });
-  return app_data / name;
+  return app_data / ProductDirectoryName();
 }
 
 void ResetBundleIdentityForTesting() {

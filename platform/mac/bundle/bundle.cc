@@ -41,12 +41,10 @@ std::shared_ptr<const Bundle> Bundle::Open(const std::filesystem::path& path) {
 
 std::shared_ptr<const Bundle> Bundle::FromInfoPlistData(const std::filesystem::path& path,
                                                         std::string_view info_plist) {
-  const std::optional<std::string_view> data =
-      info_plist.empty() ? std::nullopt : std::optional<std::string_view>(info_plist);
   std::map<std::string, Value, std::less<>> values;
   plist_t root = nullptr;
-  if (data && !data->empty() && data->size() <= UINT32_MAX)
-    plist_from_memory(data->data(), static_cast<uint32_t>(data->size()), &root);
+  if (!info_plist.empty() && info_plist.size() <= UINT32_MAX)
+    plist_from_memory(info_plist.data(), static_cast<uint32_t>(info_plist.size()), &root);
   if (root && plist_get_node_type(root) == PLIST_DICT) {
     plist_dict_iter iter = nullptr;
     plist_dict_new_iter(root, &iter);
