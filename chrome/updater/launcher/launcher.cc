@@ -51,12 +51,6 @@ void RaiseResourceLimit(int resource,
   }
 }
 
-darwin::ResourceLimit RaiseProcessLimitRow(darwin::ResourceLimit current,
-                                           uint64_t maxproc,
-                                           uint64_t maxprocperuid) {
-  return RaiseProcessLimit(current, maxproc, maxprocperuid);
-}
-
 int32_t ReadKernelInteger(const char* name) {
   int32_t value = 0;
   size_t length = sizeof(value);
@@ -178,35 +172,35 @@ void CheckCodeAt(const char* path, const char* create_failure, const char* verif
 }  // namespace
 
 LauncherOs RealLauncherOs() {
-  LauncherOs os;
-  os.geteuid = ::geteuid;
-  os.getpid = ::getpid;
-  os.getenv = [](const char* name) -> const char* { return std::getenv(name); };
-  os.getpwuid = ::getpwuid;
-  os.proc_pidinfo = darwin::proc_pidinfo;
-  os.setuid = ::setuid;
-  os.setgid = ::setgid;
-  os.uname = darwin::uname;
-  os.sysctlbyname = darwin::sysctlbyname;
-  os.getrlimit = darwin::getrlimit;
-  os.setrlimit = darwin::setrlimit;
-  os.mach_port_mod_refs = darwin::mach_port_mod_refs;
-  os.bootstrap_parent = darwin::bootstrap_parent;
-  os.task_set_special_port = darwin::task_set_special_port;
-  os.mach_port_deallocate = darwin::mach_port_deallocate;
-  os.initgroups = ::initgroups;
-  os.mbr_uid_to_uuid = darwin::mbr_uid_to_uuid;
-  os.lstat = ::lstat;
-  os.acl_get_link_np = darwin::acl_get_link_np;
-  os.acl_get_entry = darwin::acl_get_entry;
-  os.acl_get_tag_type = darwin::acl_get_tag_type;
-  os.acl_get_qualifier = darwin::acl_get_qualifier;
-  os.acl_get_permset_mask_np = darwin::acl_get_permset_mask_np;
-  os.acl_free = darwin::acl_free;
-  os.static_code_create_with_path = security::SecStaticCodeCreateWithPath;
-  os.chdir = ::chdir;
-  os.posix_spawn = darwin::posix_spawn;
-  return os;
+  return {
+      .geteuid = ::geteuid,
+      .getpid = ::getpid,
+      .getenv = [](const char* name) -> const char* { return std::getenv(name); },
+      .getpwuid = ::getpwuid,
+      .proc_pidinfo = darwin::proc_pidinfo,
+      .setuid = ::setuid,
+      .setgid = ::setgid,
+      .uname = darwin::uname,
+      .sysctlbyname = darwin::sysctlbyname,
+      .getrlimit = darwin::getrlimit,
+      .setrlimit = darwin::setrlimit,
+      .mach_port_mod_refs = darwin::mach_port_mod_refs,
+      .bootstrap_parent = darwin::bootstrap_parent,
+      .task_set_special_port = darwin::task_set_special_port,
+      .mach_port_deallocate = darwin::mach_port_deallocate,
+      .initgroups = ::initgroups,
+      .mbr_uid_to_uuid = darwin::mbr_uid_to_uuid,
+      .lstat = ::lstat,
+      .acl_get_link_np = darwin::acl_get_link_np,
+      .acl_get_entry = darwin::acl_get_entry,
+      .acl_get_tag_type = darwin::acl_get_tag_type,
+      .acl_get_qualifier = darwin::acl_get_qualifier,
+      .acl_get_permset_mask_np = darwin::acl_get_permset_mask_np,
+      .acl_free = darwin::acl_free,
+      .static_code_create_with_path = security::SecStaticCodeCreateWithPath,
+      .chdir = ::chdir,
+      .posix_spawn = darwin::posix_spawn,
+  };
 }
 
 void SetLauncherOsForTesting(const LauncherOs& os) {
@@ -414,7 +408,7 @@ void SpawnSystemUpdater(bool test, bool internal) {
 
   const int32_t maxproc = ReadKernelInteger("kern.maxproc");
   const int32_t maxprocperuid = ReadKernelInteger("kern.maxprocperuid");
-  RaiseResourceLimit(darwin::kRlimitNproc, RaiseProcessLimitRow, static_cast<uint64_t>(maxproc),
+  RaiseResourceLimit(darwin::kRlimitNproc, RaiseProcessLimit, static_cast<uint64_t>(maxproc),
                      static_cast<uint64_t>(maxprocperuid));
   for (const LimitRow& row : kLimitTable) {
     RaiseResourceLimit(row.resource, RaiseLimit, row.soft_minimum, row.hard_minimum);
