@@ -1,10 +1,10 @@
 // Stand-in for Core Foundation preference domains. Each domain's values live in one property list
 // per (user, host) level, read and written with libplist, laid out as on macOS:
-//   forced (device management): /Library/Managed Preferences/<login name>/<domain>.plist (read
-//   only) current user, any host:     ~/Library/Preferences/<domain>.plist current user, current
-//   host: ~/Library/Preferences/ByHost/<domain>.<host>.plist any user, any host:
-//   /Library/Preferences/<domain>.plist any user, current host:
-//   /Library/Preferences/ByHost/<domain>.<host>.plist
+// - forced (device management), read only: /Library/Managed Preferences/<login name>/<domain>.plist
+// - current user, any host: ~/Library/Preferences/<domain>.plist
+// - current user, current host: ~/Library/Preferences/ByHost/<domain>.<host>.plist
+// - any user, any host: /Library/Preferences/<domain>.plist
+// - any user, current host: /Library/Preferences/ByHost/<domain>.<host>.plist
 // The base folders come from the folder search (search_paths.h), so its test override applies here
 // too.
 #ifndef PLATFORM_MAC_FOUNDATION_PREFERENCES_H_
