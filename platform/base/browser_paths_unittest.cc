@@ -48,7 +48,7 @@ TEST(CommandLineTest, ParsesSwitchesAndArguments) {
   command_line.AppendSwitchASCII("type", "renderer");
   command_line.AppendSwitch("use-mock-keychain");
   EXPECT_EQ(command_line.GetSwitchValueASCII("type"), "renderer");
-  EXPECT_EQ(CommandLine(command_line.argv()).argv(), command_line.argv());
+  EXPECT_TRUE(command_line.HasSwitch("use-mock-keychain"));
 }
 
 TEST_F(TempFolderTest, UserDataDirectoryIsCreatedWhenMissing) {

@@ -1,6 +1,5 @@
 #include "platform/base/command_line.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace base {
@@ -50,10 +49,6 @@ CommandLine* CommandLine::ForCurrentProcess() {
   return CurrentProcess().get();
 }
 
-bool CommandLine::InitializedForCurrentProcess() {
-  return CurrentProcess() != nullptr;
-}
-
 void CommandLine::ResetForTesting() {
   CurrentProcess().reset();
 }
@@ -76,27 +71,7 @@ void CommandLine::AppendSwitch(std::string_view name) {
 }
 
 void CommandLine::AppendSwitchASCII(std::string_view name, std::string_view value) {
-  auto it = switches_.find(name);
-  if (it == switches_.end()) {
-    switches_.emplace(std::string(name), std::string(value));
-    switch_order_.emplace_back(name);
-  } else {
-    it->second = std::string(value);
-  }
-}
-
-std::vector<std::string> CommandLine::argv() const {
-  std::vector<std::string> result;
-  result.push_back(program_.string());
-  for (const std::string& name : switch_order_) {
-    const std::string& value = switches_.find(name)->second;
-    result.push_back(value.empty() ? "--" + name : "--" + name + "=" + value);
-  }
-  if (!args_.empty()) {
-    result.push_back("--");
-    result.insert(result.end(), args_.begin(), args_.end());
-  }
-  return result;
+  switches_.insert_or_assign(std::string(name), std::string(value));
 }
 
 }  // namespace base

@@ -22,7 +22,6 @@ class CommandLine {
   static bool Init(int argc, const char* const* argv);
   // The process-wide command line; Init must have run.
   static CommandLine* ForCurrentProcess();
-  static bool InitializedForCurrentProcess();
   static void ResetForTesting();
 
   const std::filesystem::path& GetProgram() const { return program_; }
@@ -36,13 +35,9 @@ class CommandLine {
   void AppendSwitch(std::string_view name);
   void AppendSwitchASCII(std::string_view name, std::string_view value);
 
-  // The whole command line as argv, switches first.
-  std::vector<std::string> argv() const;
-
  private:
   std::filesystem::path program_;
   std::map<std::string, std::string, std::less<>> switches_;
-  std::vector<std::string> switch_order_;
   std::vector<std::string> args_;
 };
 

@@ -25,7 +25,6 @@ PrefService::PrefService() = default;
 
 std::unique_ptr<PrefService> PrefService::LoadFromFile(const std::filesystem::path& path) {
   auto prefs = std::make_unique<PrefService>();
-  prefs->path_ = path;
   if (!base::PathExists(path))
     return prefs;
   std::optional<std::string> text = base::ReadFileToString(path);
@@ -75,10 +74,6 @@ bool PrefService::GetBoolean(std::string_view name) const {
   return it != defaults_.end() && it->second.is_boolean() && it->second.get<bool>();
 }
 
-bool PrefService::HasPrefPath(std::string_view name) const {
-  return Find(name) != nullptr;
-}
-
 void PrefService::Set(std::string_view name, nlohmann::json value) {
   nlohmann::json* node = &values_;
   const std::vector<std::string> parts = SplitName(name);
@@ -97,10 +92,4 @@ void PrefService::SetInteger(std::string_view name, int value) {
 
 void PrefService::SetBoolean(std::string_view name, bool value) {
   Set(name, value);
-}
-
-bool PrefService::CommitPendingWrite() {
-  if (path_.empty())
-    return true;
-  return base::WriteFileAtomically(path_, values_.dump());
 }

@@ -14,10 +14,10 @@
 
 class PrefService {
  public:
-  // Values in memory only; CommitPendingWrite does nothing.
+  // Values in memory only.
   PrefService();
   // Reads the JSON file at `path`. A missing file starts empty; an unreadable or malformed one is
-  // logged and starts empty too (it is replaced at the next commit).
+  // logged and starts empty too.
   static std::unique_ptr<PrefService> LoadFromFile(const std::filesystem::path& path);
 
   void RegisterIntegerPref(std::string_view name, int default_value);
@@ -27,20 +27,14 @@ class PrefService {
   // the name was never registered).
   int GetInteger(std::string_view name) const;
   bool GetBoolean(std::string_view name) const;
-  // Whether a value is stored (not just a default).
-  bool HasPrefPath(std::string_view name) const;
 
   void SetInteger(std::string_view name, int value);
   void SetBoolean(std::string_view name, bool value);
-
-  // Writes the file whole (temporary file and rename); true on success or when there is no file.
-  bool CommitPendingWrite();
 
  private:
   const nlohmann::json* Find(std::string_view name) const;
   void Set(std::string_view name, nlohmann::json value);
 
-  std::filesystem::path path_;
   nlohmann::json values_ = nlohmann::json::object();
   std::map<std::string, nlohmann::json, std::less<>> defaults_;
 };
