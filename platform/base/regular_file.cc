@@ -7,6 +7,23 @@
 #include <cerrno>
 
 namespace base {
+namespace {
+
+// errno for a file that opened but is refused, or 0 when it may be read.
+int Refusal(int fd, const RegularFileRequirements& requirements) {
+  struct stat info;
+  if (fstat(fd, &info) != 0)
+    return errno;
+  if (!S_ISREG(info.st_mode))
+    return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  if (static_cast<unsigned long long>(info.st_size) > requirements.max_size)
+    return EFBIG;
+  if (requirements.root_owned && (info.st_uid != 0 || (info.st_mode & 022) != 0))
+    return EPERM;
+  return 0;
+}
+
+}  // namespace
 
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& path,
                                            const RegularFileRequirements& requirements) {
@@ -15,11 +32,9 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path,
       path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (requirements.no_follow ? O_NOFOLLOW : 0));
   if (fd < 0)
     return std::nullopt;
-  struct stat info;
   std::optional<std::string> content;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-      static_cast<unsigned long long>(info.st_size) <= requirements.max_size &&
-      (!requirements.root_owned || (info.st_uid == 0 && (info.st_mode & 022) == 0))) {
+  int error = Refusal(fd, requirements);
+  if (error == 0) {
     content.emplace();
     char buffer[8192];
     while (true) {
@@ -27,6 +42,7 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path,
       if (n < 0 && errno == EINTR)
         continue;
       if (n < 0 || content->size() + static_cast<size_t>(n) > requirements.max_size) {
+        error = n < 0 ? errno : EFBIG;
         content.reset();
         break;
       }
@@ -36,6 +52,8 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path,
     }
   }
   close(fd);
+  if (!content)
+    errno = error;
   return content;
 }
 

@@ -23,8 +23,9 @@ struct RegularFileRequirements {
 };
 
 // The whole content of the regular file at `path`; nullopt when it cannot be opened or read, is not
-// a regular file, or fails `requirements`. The checks apply to the opened file itself, so nothing
-// can be swapped in between.
+// a regular file, or fails `requirements`, with errno telling why (ENOENT: no such file; ELOOP: a
+// refused link; EISDIR or EINVAL: not a regular file; EFBIG: too large; EPERM: not root's alone).
+// The checks apply to the opened file itself, so nothing can be swapped in between.
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& path,
                                            const RegularFileRequirements& requirements = {});
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 
@@ -34,21 +35,26 @@ TEST_F(RegularFileTest, ReadsOnlyRegularFilesThatMeetTheRequirements) {
     const char* name;
     RegularFileRequirements requirements;
     std::optional<std::string> expected;
+    int error;  // errno when refused
   };
   const Case kCases[] = {
-      {"file", {}, kContent},
-      {"link", {}, kContent},
-      {"link", {.no_follow = true}, std::nullopt},
-      {"file", {.no_follow = true}, kContent},
-      {"file", {.max_size = 4}, kContent},
-      {"file", {.max_size = 3}, std::nullopt},
-      {".", {}, std::nullopt},
+      {"file", {}, kContent, 0},
+      {"link", {}, kContent, 0},
+      {"link", {.no_follow = true}, std::nullopt, ELOOP},
+      {"file", {.no_follow = true}, kContent, 0},
+      {"file", {.max_size = 4}, kContent, 0},
+      {"file", {.max_size = 3}, std::nullopt, EFBIG},
+      {".", {}, std::nullopt, EISDIR},
       // A FIFO without a writer would block an ordinary open.
-      {"fifo", {}, std::nullopt},
-      {"missing", {}, std::nullopt},
+      {"fifo", {}, std::nullopt, EINVAL},
+      {"missing", {}, std::nullopt, ENOENT},
   };
-  for (const Case& c : kCases)
+  for (const Case& c : kCases) {
+    errno = ENOENT;  // a stale value must not leak into the answer
     EXPECT_EQ(ReadRegularFile(dir_ / c.name, c.requirements), c.expected) << c.name;
+    if (!c.expected)
+      EXPECT_EQ(errno, c.error) << c.name;
+  }
 }
 
 TEST_F(RegularFileTest, RootOwnedRefusesFilesOthersCouldHaveWritten) {
@@ -60,6 +66,7 @@ TEST_F(RegularFileTest, RootOwnedRefusesFilesOthersCouldHaveWritten) {
   for (mode_t mode : {0664, 0646}) {
     ASSERT_EQ(chmod(file.c_str(), mode), 0);
     EXPECT_FALSE(ReadRegularFile(file, kRootOwned)) << std::oct << mode;
+    EXPECT_EQ(errno, EPERM);
     EXPECT_TRUE(ReadRegularFile(file)) << std::oct << mode;
   }
   ASSERT_EQ(chmod(file.c_str(), 0644), 0);

@@ -1,7 +1,6 @@
 #include "platform/mac/security/code_signing.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/err.h>
@@ -15,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/regular_file.h"
 #include "platform/mac/security/code_manifest.h"
 #include "platform/mac/security/requirement.h"
 #include "platform/mac/security/trust_anchors.h"
@@ -28,30 +28,7 @@ constexpr CFTypeID kRequirementTypeId = 3;
 constexpr SecCSFlags kKnownValidityFlags =
     kSecCSCheckAllArchitectures | kSecCSCheckNestedCode | kSecCSStrictValidate;
 constexpr int kMaxNesting = 8;
-constexpr off_t kMaxSignatureSize = 1 << 20;
-
-enum class ReadResult { kOk, kMissing, kFailed };
-
-ReadResult ReadSignature(const std::string& path, std::string* out) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
-  }
-  struct stat info;
-  ReadResult result = ReadResult::kFailed;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxSignatureSize) {
-    char buffer[8192];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof(buffer))) > 0 || (got < 0 && errno == EINTR)) {
-      if (got > 0) {
-        out->append(buffer, static_cast<size_t>(got));
-      }
-    }
-    result = got == 0 ? ReadResult::kOk : ReadResult::kFailed;
-  }
-  close(fd);
-  return result;
-}
+constexpr size_t kMaxSignatureSize = 1 << 20;
 
 CertificateFacts FactsOf(X509* certificate) {
   CertificateFacts facts;
@@ -137,16 +114,12 @@ OSStatus Validate(const SecStaticCode& code,
                   SecCSFlags flags,
                   const Requirement* requirement,
                   int depth) {
-  std::string signature;
-  switch (ReadSignature(SignaturePathFor(code.path(), code.is_bundle()), &signature)) {
-    case ReadResult::kOk:
-      break;
-    case ReadResult::kMissing:
-      return errSecCSUnsigned;
-    case ReadResult::kFailed:
-      return errSecCSBadObjectFormat;
-  }
-  BIO* in = BIO_new_mem_buf(signature.data(), static_cast<int>(signature.size()));
+  const std::optional<std::string> signature =
+      base::ReadRegularFile(SignaturePathFor(code.path(), code.is_bundle()),
+                            {.no_follow = true, .max_size = kMaxSignatureSize});
+  if (!signature)
+    return errno == ENOENT ? errSecCSUnsigned : errSecCSBadObjectFormat;
+  BIO* in = BIO_new_mem_buf(signature->data(), static_cast<int>(signature->size()));
   CMS_ContentInfo* cms = in != nullptr ? d2i_CMS_bio(in, nullptr) : nullptr;
   BIO_free(in);
   BIO* content = BIO_new(BIO_s_mem());
