@@ -170,18 +170,30 @@ TEST_F(BundleIdentityTest, DefaultUserDataDirectoryUsesProductDirectoryOnce) {
     unsetenv("HOME");
 }
 
-TEST_F(BundleIdentityTest, ConcurrentFirstUseSeesOneBundle) {
-  WriteApp({{"CFBundleIdentifier", std::string("com.example.Browser")}});
+TEST_F(BundleIdentityTest, ConcurrentFirstUseSeesOneValue) {
+  WriteApp({{"CFBundleIdentifier", std::string("com.example.Browser")},
+            {"CrProductDirName", std::string("Velmora Beta")}});
   RunAs(BrowserExe());
   std::vector<std::shared_ptr<const mac::Bundle>> seen(8);
+  std::vector<std::string> names(seen.size());
   std::vector<std::thread> threads;
-  for (size_t i = 0; i < seen.size(); ++i)
-    threads.emplace_back([&seen, i] { seen[i] = EnclosingAppBundle(); });
+  for (size_t i = 0; i < seen.size(); ++i) {
+    threads.emplace_back([&seen, &names, i] {
+      // Half the threads start from the product directory name, which needs the bundle first.
+      if (i % 2)
+        names[i] = ProductDirectoryName();
+      seen[i] = EnclosingAppBundle();
+      if (i % 2 == 0)
+        names[i] = ProductDirectoryName();
+    });
+  }
   for (std::thread& thread : threads)
     thread.join();
   ASSERT_TRUE(seen[0]);
-  for (const auto& bundle : seen)
-    EXPECT_EQ(bundle.get(), seen[0].get());
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].get(), seen[0].get());
+    EXPECT_EQ(names[i], "Velmora Beta");
+  }
 }
 
 }  // namespace
