@@ -185,13 +185,13 @@ int ChromeMain(int argc, const char* const* argv) {
 }
 
 int HeadlessShellMain(int argc, const char* const* argv) {
+  base::AtExitManager exit_manager;
   base::CommandLine::Init(argc, argv);
+  branding::SetUpBundleIdentity();
   if (std::optional<int> status =
           branding::HandleHeadlessVersionSwitch(base::CommandLine::ForCurrentProcess(), stdout)) {
     return *status;
   }
-  base::AtExitManager exit_manager;
-  branding::SetUpBundleIdentity();
   RegisterProduct();
   return RunBrowserStartup(*base::CommandLine::ForCurrentProcess(),
                            /*handle_version_switch=*/false, stdout, stderr);

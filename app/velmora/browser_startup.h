@@ -13,7 +13,8 @@ namespace velmora_shell {
 // product, then runs the start-up. Answers the process's exit status.
 int ChromeMain(int argc, const char* const* argv);
 
-// The headless shell's entry: its version switch, then ChromeMain's start-up.
+// The headless shell's entry: ChromeMain's start-up with the headless version switch in place of
+// the browser's.
 int HeadlessShellMain(int argc, const char* const* argv);
 
 // The start-up after the bundle identity: the browser's version switch (unless the caller's entry
