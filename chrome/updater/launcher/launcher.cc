@@ -5,18 +5,17 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
-#include <stdarg.h>
 #include <unistd.h>
 
-#include <velmora/product_settings.h>
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/mac/darwin/bsd_err.h"
 #include "platform/mac/darwin/bsd_string.h"
 #include "platform/mac/darwin/proc_info.h"
 #include "platform/mac/darwin/system_info.h"
+#include "velmora/product_settings.h"
 
 namespace updater::launcher {
 namespace {
@@ -24,17 +23,6 @@ namespace {
 LauncherOs& Os() {
   static LauncherOs os = RealLauncherOs();
   return os;
-}
-
-// errc(3): the message, then the text of `code`.
-[[noreturn]] void Errc(int exit_status, int code, const char* format, ...) {
-  char message[2048];
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(message, sizeof(message), format, arguments);
-  va_end(arguments);
-  std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, message, std::strerror(code));
-  std::exit(exit_status);
 }
 
 void RaiseResourceLimit(int resource,
@@ -303,48 +291,48 @@ void SpawnUpdater(bool system, bool test, bool internal, const char* executable)
   darwin::posix_spawnattr_t attributes;
   int result = darwin::posix_spawnattr_init(&attributes);
   if (result != 0) {
-    Errc(69, result, "can't init spawn attrs");
+    darwin::errc(69, result, "can't init spawn attrs");
   }
   if ((result = darwin::posix_spawnattr_setflags(&attributes, kSpawnFlags)) != 0) {
-    Errc(71, result, "can't set spawn flags");
+    darwin::errc(71, result, "can't set spawn flags");
   }
   sigset_t all_signals;
   sigfillset(&all_signals);
   if ((result = darwin::posix_spawnattr_setsigdefault(&attributes, &all_signals)) != 0) {
-    Errc(71, result, "can't set default signal handlers");
+    darwin::errc(71, result, "can't set default signal handlers");
   }
   sigset_t no_signals;
   sigemptyset(&no_signals);
   if ((result = darwin::posix_spawnattr_setsigmask(&attributes, &no_signals)) != 0) {
-    Errc(71, result, "can't clear signal mask");
+    darwin::errc(71, result, "can't clear signal mask");
   }
   const darwin::cpu_type_t preference = darwin::CPU_TYPE_ANY;
   size_t taken = 0;
   result = darwin::posix_spawnattr_setbinpref_np(&attributes, 1, &preference, &taken);
   if (result != 0 || taken != 1) {
-    Errc(71, result, "can't set CPU_TYPE_ANY binpref");
+    darwin::errc(71, result, "can't set CPU_TYPE_ANY binpref");
   }
   result = darwin::posix_spawnattr_setspecialport_np(&attributes, darwin::bootstrap_port,
                                                      darwin::TASK_BOOTSTRAP_PORT);
   if (result != 0) {
-    Errc(71, result, "can't set bootstrap port");
+    darwin::errc(71, result, "can't set bootstrap port");
   }
 
   darwin::posix_spawn_file_actions_t actions;
   if ((result = darwin::posix_spawn_file_actions_init(&actions)) != 0) {
-    Errc(69, result, "can't init file actions");
+    darwin::errc(69, result, "can't init file actions");
   }
   if ((result = darwin::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null",
                                                          O_RDONLY, 0)) != 0) {
-    Errc(71, result, "can't point /dev/null to stdin");
+    darwin::errc(71, result, "can't point /dev/null to stdin");
   }
   if ((result = darwin::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null",
                                                          O_WRONLY, 0)) != 0) {
-    Errc(71, result, "can't point stdout to /dev/null");
+    darwin::errc(71, result, "can't point stdout to /dev/null");
   }
   if ((result = darwin::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO)) !=
       0) {
-    Errc(71, result, "can't point stderr to /dev/null (as dup2 of stdout)");
+    darwin::errc(71, result, "can't point stderr to /dev/null (as dup2 of stdout)");
   }
 
   const char* argv[] = {"VelmoraUpdater", test ? "--test" : "--server",
@@ -354,7 +342,7 @@ void SpawnUpdater(bool system, bool test, bool internal, const char* executable)
   result = Os().posix_spawn(nullptr, executable, &actions, &attributes,
                             const_cast<char* const*>(argv), const_cast<char* const*>(envp));
   if (result != 0) {
-    Errc(69, result, "posix_spawn failed");
+    darwin::errc(69, result, "posix_spawn failed");
   }
   darwin::posix_spawn_file_actions_destroy(&actions);
   darwin::posix_spawnattr_destroy(&attributes);
