@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ref_counted.h"
 #include "platform/extensions/extension.h"
-#include "platform/extensions/ref_counted.h"
 
 namespace extensions {
 

@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/ref_counted.h"
 #include "platform/extensions/manifest.h"
 #include "platform/extensions/permissions_info.h"
-#include "platform/extensions/ref_counted.h"
 #include "platform/url/gurl.h"
 
 namespace extensions {

@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/once_callback.h"
+#include "platform/base/ref_counted.h"
 #include "platform/extensions/context_type.h"
 #include "platform/extensions/extension.h"
 #include "platform/extensions/extension_function_histogram_value.h"
-#include "platform/extensions/ref_counted.h"
 #include "platform/url/gurl.h"
 
 namespace content {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "platform/base/ref_counted.h"
 #include "platform/extensions/extension.h"
-#include "platform/extensions/ref_counted.h"
 #include "platform/url/gurl.h"
 
 namespace extensions {

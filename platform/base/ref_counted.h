@@ -1,7 +1,7 @@
 // Intrusive reference counting for objects shared across owners: base::RefCountedThreadSafe<T>
 // holds an atomic count, scoped_refptr<T> holds one reference.
-#ifndef PLATFORM_EXTENSIONS_REF_COUNTED_H_
-#define PLATFORM_EXTENSIONS_REF_COUNTED_H_
+#ifndef PLATFORM_BASE_REF_COUNTED_H_
+#define PLATFORM_BASE_REF_COUNTED_H_
 
 #include <atomic>
 #include <cstddef>
@@ -87,4 +87,4 @@ scoped_refptr<T> MakeRefCounted(Args&&... args) {
 
 }  // namespace base
 
-#endif  // PLATFORM_EXTENSIONS_REF_COUNTED_H_
+#endif  // PLATFORM_BASE_REF_COUNTED_H_
