@@ -12,6 +12,7 @@
 #include "chrome/updater/scoped_log_capture_for_testing.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "platform/base/scoped_temp_dir.h"
 #include "platform/mac/foundation/preferences.h"
 #include "platform/mac/foundation/search_paths.h"
 
@@ -49,9 +50,8 @@ std::string String(const std::string& text) {
 class MacTokenStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (std::filesystem::temp_directory_path() / "token_store.XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    temp_ = templ;
+    ASSERT_TRUE(temp_dir_.CreateUniqueTempDir());
+    temp_ = temp_dir_.GetPath();
     root_ = temp_ / "root";
     home_ = temp_ / "home";
     folders_.emplace(home_, root_);
@@ -61,7 +61,6 @@ class MacTokenStoreTest : public ::testing::Test {
   void TearDown() override {
     foundation::ResetPendingPreferencesForTesting();
     folders_.reset();
-    std::filesystem::remove_all(temp_);
   }
 
   Path ForcedFile() const {
@@ -83,6 +82,7 @@ class MacTokenStoreTest : public ::testing::Test {
   }
 
   Path temp_, root_, home_;
+  base::ScopedTempDir temp_dir_;
   std::optional<foundation::ScopedSearchPathOverrideForTesting> folders_;
 };
 

@@ -11,6 +11,7 @@
 #include "chrome/updater/scoped_log_capture_for_testing.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "platform/base/scoped_temp_dir.h"
 #include "platform/mac/foundation/search_paths.h"
 
 namespace updater {
@@ -27,15 +28,14 @@ using ::testing::Pair;
 class UpdaterPathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (std::filesystem::temp_directory_path() / "updater_paths.XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    temp_ = templ;
+    ASSERT_TRUE(temp_dir_.CreateUniqueTempDir());
+    temp_ = temp_dir_.GetPath();
     home_ = temp_ / "home";
     root_ = temp_ / "root";
   }
-  void TearDown() override { std::filesystem::remove_all(temp_); }
 
   Path temp_, home_, root_;
+  base::ScopedTempDir temp_dir_;
 };
 
 using ScopedBuilder = std::function<std::optional<Path>(UpdaterScope)>;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "platform/base/scoped_temp_dir.h"
 
 namespace base {
 namespace {
@@ -16,17 +17,16 @@ namespace {
 class RegularFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (std::filesystem::temp_directory_path() / "regular_file.XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
+    ASSERT_TRUE(temp_dir_.CreateUniqueTempDir());
+    dir_ = temp_dir_.GetPath();
     std::ofstream(dir_ / "file", std::ios::binary) << std::string("a\0b\n", 4);
     ASSERT_EQ(chmod((dir_ / "file").c_str(), 0644), 0);
     std::filesystem::create_symlink(dir_ / "file", dir_ / "link");
     ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0644), 0);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::filesystem::path dir_;
+  base::ScopedTempDir temp_dir_;
 };
 
 TEST_F(RegularFileTest, ReadsOnlyRegularFilesThatMeetTheRequirements) {

@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <string>
-#include <system_error>
 #include <thread>
 
 #include "platform/base/regular_file.h"
@@ -70,23 +68,16 @@ ScopedLock::~ScopedLock() {
 }
 
 ScopedLockFolderForTesting::ScopedLockFolderForTesting() {
-  std::string name_template =
-      (std::filesystem::temp_directory_path() / "scoped_lock.XXXXXX").string();
   // A test must never fall back to the real folder.
-  if (mkdtemp(name_template.data()) == nullptr)
+  if (!folder_.CreateUniqueTempDir())
     std::abort();
-  path_ = name_template;
   std::lock_guard<std::mutex> hold(FolderLock());
-  FolderOverride() = path_;
+  FolderOverride() = folder_.GetPath();
 }
 
 ScopedLockFolderForTesting::~ScopedLockFolderForTesting() {
-  {
-    std::lock_guard<std::mutex> hold(FolderLock());
-    FolderOverride().reset();
-  }
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  std::lock_guard<std::mutex> hold(FolderLock());
+  FolderOverride().reset();
 }
 
 }  // namespace updater

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/scoped_temp_dir.h"
+
 namespace updater {
 
 class ScopedLock {
@@ -40,10 +42,10 @@ class ScopedLockFolderForTesting {
   ScopedLockFolderForTesting(const ScopedLockFolderForTesting&) = delete;
   ScopedLockFolderForTesting& operator=(const ScopedLockFolderForTesting&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return folder_.GetPath(); }
 
  private:
-  std::filesystem::path path_;
+  base::ScopedTempDir folder_;
 };
 
 }  // namespace updater

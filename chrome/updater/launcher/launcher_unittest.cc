@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/scoped_temp_dir.h"
 #include "platform/mac/darwin/proc_info.h"
 #include "platform/mac/security/trust_anchors.h"
 #include "tests/tools/codesign/code_signer.h"
@@ -271,9 +272,8 @@ void WriteFile(const fs::path& path, const std::string& content) {
 class LauncherTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/launcher_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(temp_dir_.CreateUniqueTempDir());
+    dir_ = temp_dir_.GetPath();
     WriteFile(dir_ / "anchors.pem", codesign_testing::CertificatePem(pki_->root.certificate.get()));
     security::SetTrustedAnchorsPathForTesting((dir_ / "anchors.pem").string());
     WriteFile(dir_ / "VelmoraUpdater.app/Contents/MacOS/VelmoraUpdater", "#!/bin/sh\n");
@@ -292,7 +292,6 @@ class LauncherTest : public testing::Test {
     SetLauncherOsForTesting(RealLauncherOs());
     world = nullptr;
     security::SetTrustedAnchorsPathForTesting(std::nullopt);
-    fs::remove_all(dir_);
   }
 
   void SignUpdater(const codesign_testing::SigningIdentity& executable,
@@ -310,6 +309,7 @@ class LauncherTest : public testing::Test {
   const codesign_testing::TestPki* const pki_ =
       &codesign_testing::SharedTestPki(velmora::settings::kCodeSigningTeamId);
   fs::path dir_;
+  base::ScopedTempDir temp_dir_;
   World world_;
 };
 

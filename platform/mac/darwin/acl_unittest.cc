@@ -1,4 +1,5 @@
 #include "platform/mac/darwin/acl.h"
+#include "platform/base/scoped_temp_dir.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -49,14 +50,12 @@ std::vector<Entry> ReadEntries(const std::string& path) {
 class ExtendedAclTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/acl_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(temp_dir_.CreateUniqueTempDir());
+    dir_ = temp_dir_.GetPath();
     file_ = dir_ / "file";
     std::ofstream(file_) << "x";
     chmod(file_.c_str(), 0644);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void SetAcl(const fs::path& path, const char* text) {
     ::acl_t acl = ::acl_from_text(text);
@@ -66,6 +65,7 @@ class ExtendedAclTest : public testing::Test {
   }
 
   fs::path dir_;
+  base::ScopedTempDir temp_dir_;
   fs::path file_;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "platform/base/scoped_temp_dir.h"
 #include "platform/mac/foundation/search_paths.h"
 
 namespace foundation {
@@ -38,16 +39,14 @@ std::optional<std::string> Read(const std::string& key) {
 class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (std::filesystem::temp_directory_path() / "preferences.XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    temp_ = templ;
+    ASSERT_TRUE(temp_dir_.CreateUniqueTempDir());
+    temp_ = temp_dir_.GetPath();
     folders_.emplace(temp_ / "home", temp_ / "root");
     ResetPendingPreferencesForTesting();
   }
   void TearDown() override {
     ResetPendingPreferencesForTesting();
     folders_.reset();
-    std::filesystem::remove_all(temp_);
   }
 
   Path File(PreferencesUser user, PreferencesHost host) {
@@ -55,6 +54,7 @@ class PreferencesTest : public ::testing::Test {
   }
 
   Path temp_;
+  base::ScopedTempDir temp_dir_;
   std::optional<ScopedSearchPathOverrideForTesting> folders_;
 };
 

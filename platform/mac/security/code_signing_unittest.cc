@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/base/scoped_temp_dir.h"
 #include "platform/mac/security/trust_anchors.h"
 #include "tests/tools/codesign/code_signer.h"
 #include "tests/tools/codesign/test_pki.h"
@@ -39,9 +40,8 @@ void WriteFile(const fs::path& path, const std::string& content) {
 class CodeSigningTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/codesign_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(temp_dir_.CreateUniqueTempDir());
+    dir_ = temp_dir_.GetPath();
     WriteFile(dir_ / "anchors.pem", codesign_testing::CertificatePem(pki_->root.certificate.get()));
     SetTrustedAnchorsPathForTesting((dir_ / "anchors.pem").string());
     bundle_ = dir_ / "Thing.app";
@@ -51,10 +51,7 @@ class CodeSigningTest : public testing::Test {
     WriteFile(bundle_ / "Contents/Resources/en.lproj/strings", "hello");
   }
 
-  void TearDown() override {
-    SetTrustedAnchorsPathForTesting(std::nullopt);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { SetTrustedAnchorsPathForTesting(std::nullopt); }
 
   void Sign(const fs::path& path,
             const SigningIdentity& identity,
@@ -91,6 +88,7 @@ class CodeSigningTest : public testing::Test {
 
   const TestPki* const pki_ = &codesign_testing::SharedTestPki(kTeam);
   fs::path dir_;
+  base::ScopedTempDir temp_dir_;
   fs::path bundle_;
   fs::path executable_;
 };
