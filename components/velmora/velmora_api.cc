@@ -29,10 +29,7 @@ std::optional<VelmoraSetParams> ParseSetArguments(const nlohmann::json& args) {
 
 ExtensionFunction::ResponseAction VelmoraGetFunction::Run() {
   std::optional<VelmoraGetParams> params = ParseGetArguments(args());
-  if (!params) {
-    SetBadMessage();
-    return ValidationFailure(this);
-  }
+  EXTENSION_FUNCTION_VALIDATE(params);
   VelmoraStorageService* storage =
       VelmoraStorageServiceFactory::GetForBrowserContext(browser_context());
   if (!storage)
@@ -57,10 +54,7 @@ void VelmoraGetFunction::OnValueRead(const StorageEntry& entry) {
 
 ExtensionFunction::ResponseAction VelmoraSetFunction::Run() {
   std::optional<VelmoraSetParams> params = ParseSetArguments(args());
-  if (!params) {
-    SetBadMessage();
-    return ValidationFailure(this);
-  }
+  EXTENSION_FUNCTION_VALIDATE(params);
   VelmoraStorageService* storage =
       VelmoraStorageServiceFactory::GetForBrowserContext(browser_context());
   if (!storage)
@@ -79,7 +73,6 @@ ExtensionFunction::ResponseAction VelmoraSetFunction::Run() {
                               nlohmann::json::array({params->key}),
                               /*restrict_to_browser_context=*/nullptr));
   }
-  SetResultList(nlohmann::json::array());
   return RespondNow(NoArguments());
 }
 
