@@ -74,15 +74,6 @@ void EventRouter::DispatchEvent(const std::string& restrict_to_extension_id,
     (*target)(*event);
 }
 
-void EventRouter::BroadcastEvent(std::unique_ptr<Event> event) {
-  DispatchEvent(std::string(), GURL(), std::move(event));
-}
-
-void EventRouter::DispatchEventToExtension(const std::string& extension_id,
-                                           std::unique_ptr<Event> event) {
-  DispatchEvent(extension_id, GURL(), std::move(event));
-}
-
 EventRouterFactory* EventRouterFactory::GetInstance() {
   static EventRouterFactory* const instance = new EventRouterFactory();
   return instance;

@@ -69,8 +69,6 @@ class EventRouter : public KeyedService {
   void DispatchEvent(const std::string& restrict_to_extension_id,
                      const GURL& restrict_to_url,
                      std::unique_ptr<Event> event);
-  void BroadcastEvent(std::unique_ptr<Event> event);
-  void DispatchEventToExtension(const std::string& extension_id, std::unique_ptr<Event> event);
 
  private:
   struct ListenerEntry {

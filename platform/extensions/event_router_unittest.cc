@@ -62,9 +62,9 @@ TEST_F(EventRouterTest, BroadcastReachesEveryListenerOfTheNameInTheProfile) {
   EXPECT_EQ(heard, (std::vector<std::string>{"newtab", "extension"}));
 
   heard.clear();
-  router->DispatchEventToExtension("abcdefghijklmnopabcdefghijklmnop", MakeEvent("ns.onChanged"));
+  router->DispatchEvent("abcdefghijklmnopabcdefghijklmnop", GURL(), MakeEvent("ns.onChanged"));
   router->DispatchEvent("", GURL("chrome://newtab/"), MakeEvent("ns.onChanged"));
-  router->BroadcastEvent(MakeEvent("ns.onChanged", &other_profile_));
+  router->DispatchEvent("", GURL(), MakeEvent("ns.onChanged", &other_profile_));
   EXPECT_EQ(heard, (std::vector<std::string>{"extension", "newtab"}));
 }
 
@@ -78,8 +78,8 @@ TEST_F(EventRouterTest, ListenersMayRemoveThemselvesWhileRunning) {
     router->RemoveEventListener(first);
   });
   router->AddEventListener("ns.e", "", GURL(), [&](const Event&) { ++second_calls; });
-  router->BroadcastEvent(MakeEvent("ns.e"));
-  router->BroadcastEvent(MakeEvent("ns.e"));
+  router->DispatchEvent("", GURL(), MakeEvent("ns.e"));
+  router->DispatchEvent("", GURL(), MakeEvent("ns.e"));
   EXPECT_EQ(first_calls, 1);
   EXPECT_EQ(second_calls, 2);
 }

@@ -128,7 +128,6 @@ class ExtensionFunction : public base::RefCountedThreadSafe<ExtensionFunction> {
   // The function answers by itself, now or later (through Respond or SendResponse); also right
   // when it has already answered during Run.
   ResponseAction RespondLater();
-  ResponseAction AlreadyResponded() { return RespondLater(); }
   // Ends the call as a bad message; use after SetBadMessage.
   static ResponseAction ValidationFailure(ExtensionFunction* function);
 

@@ -1,7 +1,5 @@
 #include "platform/extensions/feature.h"
 
-#include "platform/extensions/extension.h"
-
 namespace version_info {
 
 std::string_view GetChannelString(Channel channel) {
@@ -21,11 +19,3 @@ std::string_view GetChannelString(Channel channel) {
 }
 
 }  // namespace version_info
-
-namespace extensions {
-
-Feature::Availability Feature::IsAvailableToExtension(const Extension& extension) const {
-  return IsAvailableToManifest(extension.GetType());
-}
-
-}  // namespace extensions

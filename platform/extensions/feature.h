@@ -55,8 +55,6 @@ class Feature {
 
   // Whether a package of `type` may use the feature at all, wherever it runs.
   virtual Availability IsAvailableToManifest(Manifest::Type type) const = 0;
-  // The same for an extension that exists.
-  Availability IsAvailableToExtension(const Extension& extension) const;
   // Whether script running in `context` at `url`, for `extension` (null when the page belongs to
   // no extension, as with the browser's own pages), may use the feature.
   virtual Availability IsAvailableToContext(const Extension* extension,

@@ -33,8 +33,6 @@ class SimpleFeature : public Feature {
   // when a pattern is malformed.
   bool set_matches(std::initializer_list<const char*> patterns);
 
-  const std::vector<std::string>& dependencies() const { return dependencies_; }
-
   Availability IsAvailableToManifest(Manifest::Type type) const override;
   Availability IsAvailableToContext(const Extension* extension,
                                     mojom::ContextType context,
@@ -75,8 +73,6 @@ class ComplexFeature : public Feature {
   Availability IsAvailableToContext(const Extension* extension,
                                     mojom::ContextType context,
                                     const GURL& url) const override;
-
-  const std::vector<std::unique_ptr<Feature>>& features() const { return features_; }
 
  private:
   std::vector<std::unique_ptr<Feature>> features_;
