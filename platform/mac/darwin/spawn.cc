@@ -31,8 +31,8 @@ struct SpawnFileActions {
 
 namespace {
 
-constexpr short kKnownFlags = kPosixSpawnResetIds | kPosixSpawnSetPgroup | kPosixSpawnSetSigDef |
-                              kPosixSpawnSetSigMask | kPosixSpawnSetSid | kPosixSpawnCloexecDefault;
+constexpr short kKnownFlags =
+    kPosixSpawnSetSigDef | kPosixSpawnSetSigMask | kPosixSpawnSetSid | kPosixSpawnCloexecDefault;
 
 int BuildFileActions(const SpawnFileActions* in,
                      bool close_others,
@@ -189,10 +189,6 @@ int posix_spawn(pid_t* pid,
   }
   short system_flags = 0;
   const short flags = attributes != nullptr ? attributes->flags : 0;
-  if (flags & kPosixSpawnResetIds)
-    system_flags |= POSIX_SPAWN_RESETIDS;
-  if (flags & kPosixSpawnSetPgroup)
-    system_flags |= POSIX_SPAWN_SETPGROUP;
   if (flags & kPosixSpawnSetSigDef)
     system_flags |= POSIX_SPAWN_SETSIGDEF;
   if (flags & kPosixSpawnSetSigMask)

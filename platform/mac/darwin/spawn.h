@@ -18,8 +18,6 @@ using posix_spawnattr_t = SpawnAttributes*;
 using posix_spawn_file_actions_t = SpawnFileActions*;
 using cpu_type_t = int;
 
-inline constexpr short kPosixSpawnResetIds = 0x0001;
-inline constexpr short kPosixSpawnSetPgroup = 0x0002;
 inline constexpr short kPosixSpawnSetSigDef = 0x0004;
 inline constexpr short kPosixSpawnSetSigMask = 0x0008;
 inline constexpr short kPosixSpawnSetSid = 0x0400;
