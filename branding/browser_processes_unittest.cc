@@ -124,31 +124,40 @@ TEST_F(BrowserProcessesTest, CollectProcessDataRows) {
   }
 }
 
+// What the fake getrlimit answers: its result and the soft limit it reports.
+int g_fake_result = 0;
+rlim_t g_fake_soft_limit = 0;
+
 TEST_F(BrowserProcessesTest, OpenFileSoftLimit) {
   std::vector<std::string> logged;
   logging::SetLogMessageHandler([&logged](logging::LogSeverity, int, const std::string& text) {
     logged.push_back(text);
     return true;
   });
-  SetGetRlimitFunctionForTesting([](int, rlimit* limit) {
-    limit->rlim_cur = 1024;
-    return 0;
+  SetGetRlimitFunctionForTesting([](int resource, rlimit* limit) {
+    EXPECT_EQ(resource, RLIMIT_NOFILE);
+    limit->rlim_cur = g_fake_soft_limit;
+    return g_fake_result;
   });
-  EXPECT_EQ(OpenFileSoftLimit(), 1024);
-  SetGetRlimitFunctionForTesting([](int, rlimit* limit) {
-    limit->rlim_cur = RLIM_INFINITY;
-    return 0;
-  });
-  EXPECT_EQ(OpenFileSoftLimit(), INT_MAX);
-  SetGetRlimitFunctionForTesting([](int, rlimit* limit) {
-    limit->rlim_cur = static_cast<rlim_t>(INT_MAX) + 1;
-    return 0;
-  });
-  EXPECT_EQ(OpenFileSoftLimit(), 2147483647);
-  EXPECT_TRUE(logged.empty());
-  SetGetRlimitFunctionForTesting([](int, rlimit*) { return -1; });
-  EXPECT_EQ(OpenFileSoftLimit(), 256);
-  EXPECT_EQ(logged, std::vector<std::string>{"getrlimit(RLIMIT_NOFILE) failed"});
+  struct Case {
+    int result;
+    rlim_t soft_limit;
+    int expected;
+    std::vector<std::string> logged;
+  } cases[] = {
+      {0, 1024, 1024, {}},
+      {0, RLIM_INFINITY, INT_MAX, {}},
+      {0, static_cast<rlim_t>(INT_MAX) + 1, 2147483647, {}},
+      {0, static_cast<rlim_t>(INT_MAX), 2147483647, {}},
+      {-1, 1024, 256, {"getrlimit(RLIMIT_NOFILE) failed"}},
+  };
+  for (const Case& c : cases) {
+    logged.clear();
+    g_fake_result = c.result;
+    g_fake_soft_limit = c.soft_limit;
+    EXPECT_EQ(OpenFileSoftLimit(), c.expected) << c.result << " " << c.soft_limit;
+    EXPECT_EQ(logged, c.logged) << c.result << " " << c.soft_limit;
+  }
 }
 
 }  // namespace
