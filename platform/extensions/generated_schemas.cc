@@ -18,20 +18,9 @@ bool GeneratedSchemas::Register(std::string_view name, std::string_view schema) 
   return Rows().emplace(name, schema).second;
 }
 
-bool GeneratedSchemas::IsGenerated(std::string_view name) {
-  return Rows().count(name) > 0;
-}
-
 std::string_view GeneratedSchemas::Get(std::string_view name) {
   const auto it = Rows().find(name);
   return it == Rows().end() ? std::string_view() : it->second;
-}
-
-std::vector<std::string_view> GeneratedSchemas::GetNames() {
-  std::vector<std::string_view> names;
-  for (const auto& [name, schema] : Rows())
-    names.push_back(name);
-  return names;
 }
 
 }  // namespace extensions::api

@@ -4,7 +4,6 @@
 #define PLATFORM_EXTENSIONS_GENERATED_SCHEMAS_H_
 
 #include <string_view>
-#include <vector>
 
 namespace extensions::api {
 
@@ -14,11 +13,8 @@ class GeneratedSchemas {
   // name is empty or already has a schema.
   static bool Register(std::string_view name, std::string_view schema);
 
-  static bool IsGenerated(std::string_view name);
   // The schema text of `name`, byte for byte; empty when there is none.
   static std::string_view Get(std::string_view name);
-  // The names of all rows, sorted.
-  static std::vector<std::string_view> GetNames();
 };
 
 }  // namespace extensions::api
