@@ -220,6 +220,43 @@ TEST_F(BrowserShellTest, SwitchesLeaveBothExtensionsOut) {
   }
 }
 
+// The stored start-up choice, the local-state restart flag and the restore switch decide whether
+// the welcome page opens.
+TEST_F(BrowserShellTest, StartPageFollowsStoredChoice) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}});
+  struct Case {
+    const char* name;
+    const char* preferences;
+    const char* local_state;
+    std::vector<std::string> args;
+    bool welcome;
+  } cases[] = {
+      {"nothing stored", nullptr, nullptr, {}, true},
+      {"new tab page", R"({"session":{"restore_on_startup":5}})", nullptr, {}, true},
+      {"last session", R"({"session":{"restore_on_startup":1}})", nullptr, {}, false},
+      {"last session and urls", R"({"session":{"restore_on_startup":6}})", nullptr, {}, false},
+      {"restarted", nullptr, R"({"was":{"restarted":true}})", {}, false},
+      {"restore switch", nullptr, nullptr, {"--restore-last-session"}, false},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path data = root_ / "data" / c.name;
+    std::filesystem::create_directories(data / "Default");
+    if (c.preferences) {
+      ASSERT_TRUE(base::WriteFile(data / "Default/Preferences", c.preferences));
+    }
+    if (c.local_state) {
+      ASSERT_TRUE(base::WriteFile(data / "Local State", c.local_state));
+    }
+    std::vector<std::string> args = c.args;
+    args.push_back("--user-data-dir=" + data.string());
+    RunResult result = RunBrowser(args);
+    ASSERT_EQ(result.status, 0) << c.name << result.err;
+    const std::string tabs = c.welcome ? std::string("  start-up tabs:\n    ") + kWelcome + "\n"
+                                       : "  start-up tabs: none (the last session is restored)\n";
+    EXPECT_NE(result.out.find(tabs), std::string::npos) << c.name << "\n" << result.out;
+  }
+}
+
 // Without an identifier the default one is used; "CrProductDirName" names the user data folder.
 TEST_F(BrowserShellTest, BundleValuesShapeIdentityAndFolders) {
   LayOutApp({{"CrProductDirName", std::string("Velmora Beta")}});
