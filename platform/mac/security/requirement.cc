@@ -1,7 +1,7 @@
 #include "platform/mac/security/requirement.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <optional>
 
 namespace security {
@@ -37,7 +37,7 @@ class CertificateClause : public RequirementNode {
  public:
   // `field` is an extension OID when `is_extension`, else a subject attribute; `value` empty for a
   // test of presence.
-  CertificateClause(long slot,
+  CertificateClause(size_t slot,
                     bool is_extension,
                     std::string field,
                     std::optional<std::string> value)
@@ -47,12 +47,10 @@ class CertificateClause : public RequirementNode {
         value_(std::move(value)) {}
 
   bool Evaluate(const SigningFacts& facts) const override {
-    const long size = static_cast<long>(facts.chain.size());
-    const long index = slot_ < 0 ? size + slot_ : slot_;
-    if (index < 0 || index >= size) {
+    if (slot_ >= facts.chain.size()) {
       return false;
     }
-    const CertificateFacts& certificate = facts.chain[index];
+    const CertificateFacts& certificate = facts.chain[slot_];
     if (is_extension_) {
       return certificate.extension_oids.count(field_) == 1;
     }
@@ -66,19 +64,10 @@ class CertificateClause : public RequirementNode {
   }
 
  private:
-  long slot_;
+  size_t slot_;
   bool is_extension_;
   std::string field_;
   std::optional<std::string> value_;
-};
-
-class Not : public RequirementNode {
- public:
-  explicit Not(std::unique_ptr<RequirementNode> operand) : operand_(std::move(operand)) {}
-  bool Evaluate(const SigningFacts& facts) const override { return !operand_->Evaluate(facts); }
-
- private:
-  std::unique_ptr<RequirementNode> operand_;
 };
 
 class Junction : public RequirementNode {
@@ -97,7 +86,7 @@ class Junction : public RequirementNode {
 };
 
 bool IsSymbol(char c) {
-  return c == '(' || c == ')' || c == '[' || c == ']' || c == '=' || c == '!';
+  return c == '(' || c == ')' || c == '[' || c == ']' || c == '=';
 }
 
 bool Tokenize(std::string_view text, std::vector<Token>* tokens, std::string* error) {
@@ -228,11 +217,6 @@ class Parser {
   }
 
   std::unique_ptr<RequirementNode> ParseUnaryInner() {
-    if (AtSymbol('!')) {
-      Next();
-      auto operand = ParseUnary();
-      return operand ? std::make_unique<Not>(std::move(operand)) : nullptr;
-    }
     if (AtSymbol('(')) {
       Next();
       auto inner = ParseOr();
@@ -262,13 +246,10 @@ class Parser {
     }
     if (AtWord("identifier")) {
       Next();
-      if (AtSymbol('=')) {
-        Next();
-      }
       auto value = ParseValue();
       return value ? std::make_unique<IdentifierIs>(*value) : nullptr;
     }
-    if (AtWord("certificate") || AtWord("cert")) {
+    if (AtWord("certificate")) {
       Next();
       return ParseCertificate();
     }
@@ -277,18 +258,17 @@ class Parser {
   }
 
   std::unique_ptr<RequirementNode> ParseCertificate() {
-    long slot;
+    size_t slot;
     if (AtWord("leaf")) {
       slot = 0;
-    } else if (AtWord("root") || AtWord("anchor")) {
-      slot = -1;
     } else if (Peek().kind == Token::kWord) {
       const std::string& text = Peek().text;
-      char* end = nullptr;
-      slot = std::strtol(text.c_str(), &end, 10);
-      if (text.empty() || *end != '\0' || text.size() > 4) {
+      if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+          })) {
         return Fail("bad certificate slot \"" + text + "\"");
       }
+      slot = std::stoul(text);
     } else {
       return Fail("expected a certificate slot");
     }

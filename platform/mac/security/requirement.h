@@ -1,7 +1,10 @@
-// The code-requirement language: "anchor apple generic", identifier "...", certificate
-// <slot>[field.<OID>], certificate <slot>[subject.<attribute>] = "...", joined by "and", "or", "!"
-// and parentheses ("!" binds tightest, then "and", then "or"). Slots: leaf (0), root or anchor (the
-// last), or a number (negative numbers count from the anchor, -1 being the anchor).
+// The part of the code-requirement language that the updater's programs use, as clauses joined by
+// "and", "or" and parentheses ("and" binds tighter than "or"):
+//   anchor apple generic
+//   identifier "..."
+//   certificate <slot>[field.<OID>]
+//   certificate <slot>[subject.<attribute>], optionally followed by = "..."
+// A slot is leaf (0) or a number counted from the leaf.
 #ifndef PLATFORM_MAC_SECURITY_REQUIREMENT_H_
 #define PLATFORM_MAC_SECURITY_REQUIREMENT_H_
 
