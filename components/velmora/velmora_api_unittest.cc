@@ -107,23 +107,36 @@ class VelmoraApiTest : public testing::Test {
     BrowserContextDependencyManager::GetInstance()->DestroyBrowserContextServices(profile);
   }
 
-  // Calls `name` from the New Tab page of `profile`, as the page's script would.
-  Answer Call(content::BrowserContext* profile, const char* name, json args) {
+  // A call of `name` from a script context of `profile`, by default the New Tab page's.
+  static extensions::ExtensionFunctionCall MakeCall(content::BrowserContext* profile,
+                                                    const char* name,
+                                                    json args,
+                                                    ContextType context = ContextType::kWebUi,
+                                                    const char* url = kNewTabPage) {
     extensions::ExtensionFunctionCall call;
     call.name = name;
     call.arguments = std::move(args);
     call.browser_context = profile;
-    call.context_type = ContextType::kWebUi;
-    call.source_url = GURL(kNewTabPage);
+    call.context_type = context;
+    call.source_url = GURL(url);
+    return call;
+  }
+
+  // Makes the call as the context's script would and gives its answer.
+  Answer Call(content::BrowserContext* profile,
+              const char* name,
+              json args,
+              ContextType context = ContextType::kWebUi,
+              const char* url = kNewTabPage) {
     Answer answer;
-    extensions::DispatchExtensionFunction(
-        call, [&answer](ExtensionFunction::ResponseType type, const json& results,
-                        const std::string& error) {
-          ++answer.calls;
-          answer.type = type;
-          answer.results = results;
-          answer.error = error;
-        });
+    extensions::DispatchExtensionFunction(MakeCall(profile, name, std::move(args), context, url),
+                                          [&answer](ExtensionFunction::ResponseType type,
+                                                    const json& results, const std::string& error) {
+                                            ++answer.calls;
+                                            answer.type = type;
+                                            answer.results = results;
+                                            answer.error = error;
+                                          });
     EXPECT_EQ(answer.calls, 1) << name << " must answer exactly once, at once";
     return answer;
   }
@@ -270,14 +283,10 @@ TEST_F(VelmoraApiTest, SetWritesThenSendsTheEventThenAnswers) {
             [&order](const StorageEntry& entry) { order.push_back("stored " + entry.value); });
         order.push_back("event");
       });
-  extensions::ExtensionFunctionCall call;
-  call.name = kVelmoraSetFunctionName;
-  call.arguments = json::array({{{"key", "k"}, {"value", "v"}}});
-  call.browser_context = profile;
-  call.context_type = ContextType::kWebUi;
-  call.source_url = GURL("chrome://new-tab-page/");
   extensions::DispatchExtensionFunction(
-      call, [&](ExtensionFunction::ResponseType type, const json&, const std::string&) {
+      MakeCall(profile, kVelmoraSetFunctionName, json::array({{{"key", "k"}, {"value", "v"}}}),
+               ContextType::kWebUi, "chrome://new-tab-page/"),
+      [&](ExtensionFunction::ResponseType type, const json&, const std::string&) {
         answered = true;
         EXPECT_EQ(type, ExtensionFunction::SUCCEEDED);
         order.push_back("answer");
@@ -365,18 +374,8 @@ TEST_F(VelmoraApiTest, CallsFromContextsWithoutTheApiAreRefused) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.url);
-    extensions::ExtensionFunctionCall call;
-    call.name = kVelmoraSetFunctionName;
-    call.arguments = json::array({{{"key", "k"}, {"value", "v"}}});
-    call.browser_context = profile;
-    call.context_type = c.context;
-    call.source_url = GURL(c.url);
-    Answer answer;
-    extensions::DispatchExtensionFunction(call, [&answer](ExtensionFunction::ResponseType type,
-                                                          const json&, const std::string& error) {
-      answer.type = type;
-      answer.error = error;
-    });
+    const Answer answer = Call(profile, kVelmoraSetFunctionName,
+                               json::array({{{"key", "k"}, {"value", "v"}}}), c.context, c.url);
     EXPECT_EQ(answer.type, ExtensionFunction::FAILED);
     EXPECT_EQ(answer.error, extensions::kAccessDeniedError);
   }
