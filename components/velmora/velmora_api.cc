@@ -45,9 +45,9 @@ ExtensionFunction::ResponseAction VelmoraGetFunction::Run() {
   return RespondLater();  // OnValueRead has answered.
 }
 
-void VelmoraGetFunction::OnValueRead(const StorageEntry& entry) {
+void VelmoraGetFunction::OnValueRead(StorageEntry entry) {
   nlohmann::json data = nlohmann::json::object();
-  data[entry.name] = entry.value;
+  data[std::move(entry.name)] = std::move(entry.value);
   SetResultList(nlohmann::json::array({std::move(data)}));
   SendResponse(true);
 }

@@ -56,7 +56,7 @@ class VelmoraGetFunction : public ExtensionFunction {
   ~VelmoraGetFunction() override = default;
   ResponseAction Run() override;
   // The read's reply step; runs inside VelmoraStorageService::Get when the key has a row.
-  void OnValueRead(const StorageEntry& entry);
+  void OnValueRead(StorageEntry entry);
 };
 
 // velmora.set: stores the pair, sends velmora.onChanged with the key to every listener in the

@@ -43,7 +43,7 @@ class VelmoraStorageService : public KeyedService {
 
   // When `key` has a row: runs `callback` with {key, newest value} before returning, and
   // answers true. False when it has none or the read failed; `callback` is then not run.
-  bool Get(const std::string& key, base::OnceCallback<void(const StorageEntry&)> callback) {
+  bool Get(const std::string& key, base::OnceCallback<void(StorageEntry)> callback) {
     sql::Statement statement(db_.GetCachedStatement(kReadId, kReadSql));
     bool found = false;
     StorageEntry entry;
@@ -54,7 +54,7 @@ class VelmoraStorageService : public KeyedService {
     }
     statement.Reset(/*clear_bound_vars=*/true);
     if (found)
-      std::move(callback).Run(entry);
+      std::move(callback).Run(std::move(entry));
     return found;
   }
 
