@@ -115,6 +115,15 @@ TEST_F(VelmoraStorageServiceFactoryTest, RegularProfileGetsItsDatabaseWhenItsSer
   EXPECT_EQ(TablesIn(db), (std::vector<std::string>{"sqlite_sequence", "velmora_keys"}));
 }
 
+TEST_F(VelmoraStorageServiceFactoryTest, TestingProfileGetsItsDatabaseToo) {
+  VelmoraStorageServiceFactory::GetInstance();
+  content::BrowserContext profile(ProfileDir("Testing"), /*off_the_record=*/false);
+  manager()->CreateBrowserContextServicesForTest(&profile);
+  EXPECT_TRUE(fs::exists(profile.GetPath() / "velmora_storage_db"));
+  EXPECT_NE(VelmoraStorageServiceFactory::GetForBrowserContext(&profile), nullptr);
+  manager()->DestroyBrowserContextServices(&profile);
+}
+
 TEST_F(VelmoraStorageServiceFactoryTest, ServiceIsBuiltAtFirstUseWhenMissing) {
   content::BrowserContext profile(ProfileDir("Late"), /*off_the_record=*/false);
   VelmoraStorageService* service = VelmoraStorageServiceFactory::GetForBrowserContext(&profile);
