@@ -25,15 +25,10 @@ TEST(UrlPatternTest, MatchesTable) {
       {"chrome://newtab/", "chrome://newtab", true},
       {"chrome://newtab/", "chrome://newtab/x", false},
       {"chrome://newtab/", "chrome://newtab/?x", false},
-      {"https://*.example.com/*", "https://example.com/", true},
-      {"https://*.example.com/*", "https://a.b.example.com/x", true},
-      {"https://*.example.com/*", "https://badexample.com/", false},
-      {"*://a.com/*", "http://a.com/", true},
-      {"*://a.com/*", "chrome://a.com/", false},
-      {"http://a.com:8080/*", "http://a.com:8080/", true},
-      {"http://a.com:8080/*", "http://a.com/", false},
+      {"chrome://NewTab/", "chrome://newtab/", true},
+      {"https://a.com/*", "https://b.a.com/", false},
+      {"https://a.com/*", "http://a.com/", false},
       {"http://a.com/a?c", "http://a.com/abc", true},
-      {"<all_urls>", "about:blank", true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.pattern) + " " + c.url);
@@ -45,8 +40,9 @@ TEST(UrlPatternTest, MatchesTable) {
 }
 
 TEST(UrlPatternTest, RejectsMalformedPatterns) {
-  for (const char* text : {"", "newtab", "chrome://newtab", "http:///x", "http://a*b.com/",
-                           "http://a.com:x/", "http://a.com:70000/", "1ab://x/"}) {
+  for (const char* text :
+       {"", "newtab", "chrome://newtab", "http:///x", "http://a*b.com/", "https://*.a.com/*",
+        "*://a.com/*", "http://a.com:8080/", "<all_urls>", "1ab://x/"}) {
     EXPECT_FALSE(URLPattern::Parse(text)) << text;
   }
 }

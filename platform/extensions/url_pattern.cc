@@ -32,80 +32,32 @@ bool MatchGlob(std::string_view text, std::string_view pattern) {
 }
 
 std::optional<URLPattern> URLPattern::Parse(std::string_view text) {
-  URLPattern pattern;
-  pattern.text_ = std::string(text);
-  if (text == "<all_urls>") {
-    pattern.match_all_urls_ = true;
-    return pattern;
-  }
   const size_t separator = text.find(url::kStandardSchemeSeparator);
   if (separator == std::string_view::npos || separator == 0)
     return std::nullopt;
+  URLPattern pattern;
   pattern.scheme_ = std::string(text.substr(0, separator));
-  if (pattern.scheme_ != "*") {
-    const GURL probe(pattern.scheme_ + "://probe/");
-    if (!probe.is_valid() || probe.scheme() != pattern.scheme_)
-      return std::nullopt;
-  }
-  std::string_view rest = text.substr(separator + 3);
-  const size_t slash = rest.find('/');
-  if (slash == std::string_view::npos)
+  const GURL probe(pattern.scheme_ + "://probe/");
+  if (!probe.is_valid() || probe.scheme() != pattern.scheme_)
     return std::nullopt;
-  std::string_view authority = rest.substr(0, slash);
-  pattern.path_ = std::string(rest.substr(slash));
 
-  const size_t colon = authority.rfind(':');
-  if (colon != std::string_view::npos && authority.find(']') == std::string_view::npos) {
-    const std::string_view port = authority.substr(colon + 1);
-    if (port != "*") {
-      if (port.empty() || port.size() > 5 ||
-          !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-          std::stoi(std::string(port)) > 65535) {
-        return std::nullopt;
-      }
-    }
-    pattern.port_ = std::string(port);
-    authority = authority.substr(0, colon);
-  }
-  if (authority == "*") {
-    pattern.match_subdomains_ = true;
-  } else {
-    if (authority.substr(0, 2) == "*.") {
-      pattern.match_subdomains_ = true;
-      authority = authority.substr(2);
-    }
-    if (authority.find('*') != std::string_view::npos)
-      return std::nullopt;
-    pattern.host_ = std::string(authority);
-    std::transform(pattern.host_.begin(), pattern.host_.end(), pattern.host_.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; });
-  }
-  const bool needs_host = pattern.scheme_ == "*" || (url::IsStandardScheme(pattern.scheme_) &&
-                                                     pattern.scheme_ != url::kFileScheme);
-  if (needs_host && pattern.host_.empty() && !pattern.match_subdomains_)
+  const std::string_view rest = text.substr(separator + 3);
+  const size_t slash = rest.find('/');
+  if (slash == std::string_view::npos || slash == 0)
     return std::nullopt;
+  const std::string_view host = rest.substr(0, slash);
+  if (host.find_first_of("*:") != std::string_view::npos)
+    return std::nullopt;
+  pattern.host_ = std::string(host);
+  std::transform(pattern.host_.begin(), pattern.host_.end(), pattern.host_.begin(),
+                 [](char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; });
+  pattern.path_ = std::string(rest.substr(slash));
   return pattern;
 }
 
 bool URLPattern::MatchesURL(const GURL& url) const {
-  if (!url.is_valid())
-    return false;
-  if (match_all_urls_)
-    return true;
-  if (scheme_ == "*" ? !url.SchemeIsHTTPOrHTTPS() : url.scheme() != scheme_)
-    return false;
-  if (!host_.empty() || !match_subdomains_) {
-    const std::string& host = url.host();
-    const bool exact = host == host_;
-    const bool subdomain = match_subdomains_ && host.size() > host_.size() + 1 &&
-                           host.compare(host.size() - host_.size(), host_.size(), host_) == 0 &&
-                           host[host.size() - host_.size() - 1] == '.';
-    if (!exact && !subdomain)
-      return false;
-  }
-  if (port_ != "*" && std::stoi(port_) != url.EffectiveIntPort())
-    return false;
-  return MatchGlob(url.PathForRequest(), path_);
+  return url.is_valid() && url.scheme() == scheme_ && url.host() == host_ &&
+         MatchGlob(url.PathForRequest(), path_);
 }
 
 bool URLPatternSet::MatchesURL(const GURL& url) const {
