@@ -1,6 +1,7 @@
 #include "chrome/updater/updater_names.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -81,7 +82,8 @@ TEST_F(SystemLockTest, NameJoinsIdentifierKindScopeWordAndSuffixWithoutSeparator
   EXPECT_EQ(
       setup->name(),
       "com.Velmora.VelmoraUpdater{6ddbf5d4-a274-49b4-bd32-31dc782cc911}.129.0.6668.1User.lock");
-  EXPECT_TRUE(std::filesystem::exists(folder_.path() / prefs->name()));
+  EXPECT_TRUE(
+      std::filesystem::exists(folder_.path() / (prefs->name() + "." + std::to_string(geteuid()))));
 }
 
 TEST_F(SystemLockTest, HeldLockTimesOutForOthersButNotForTheOtherScope) {

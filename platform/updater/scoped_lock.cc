@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/base/regular_file.h"
@@ -33,15 +35,34 @@ std::filesystem::path LockFolder() {
 
 constexpr std::chrono::milliseconds kRetryInterval(10);
 
+// Opens (creating) the lock file, which must be a regular file of the effective user. A file that
+// someone else placed under that name is removed where the folder allows it and made anew, so that
+// nobody can hold root's locks.
+int OpenLockFile(const std::filesystem::path& path) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      struct stat info;
+      if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid())
+        return fd;
+      close(fd);
+    } else if (errno != EACCES) {
+      // EACCES is also how a sticky folder refuses to open another user's file.
+      return -1;
+    }
+    if (unlink(path.c_str()) != 0)
+      return -1;
+  }
+  return -1;
+}
+
 }  // namespace
 
 std::unique_ptr<ScopedLock> ScopedLock::Create(std::string_view name,
                                                std::chrono::milliseconds timeout) {
   if (!base::IsPlainFileName(name))
     return nullptr;
-  std::filesystem::path path = LockFolder() / std::string(name);
-  // Read access suffices for flock, so a lock file created by another user still works.
-  int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd = OpenLockFile(LockFolder() / (std::string(name) + "." + std::to_string(geteuid())));
   if (fd < 0)
     return nullptr;
   const auto deadline = std::chrono::steady_clock::now() + timeout;

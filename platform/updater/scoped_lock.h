@@ -1,6 +1,8 @@
-// Stand-in for the updater platform's named system lock: a lock that at most one holder, in any
-// process of the machine, owns at a time. On Linux it is an flock(2) on a file named after the
-// lock.
+// Stand-in for the updater platform's named system lock: a lock that at most one holder, among the
+// processes of one user of the machine, owns at a time. On Linux it is an flock(2) on a file named
+// after the lock and the effective user, owned by that user: as with the platform's locks, which
+// live in the caller's bootstrap namespace, locks of one name taken by different users never meet,
+// and no user can hold another's.
 #ifndef PLATFORM_UPDATER_SCOPED_LOCK_H_
 #define PLATFORM_UPDATER_SCOPED_LOCK_H_
 
