@@ -339,10 +339,6 @@ bool GURL::SchemeIs(std::string_view lower_case_scheme) const {
   return is_valid_ && scheme_ == lower_case_scheme;
 }
 
-bool GURL::SchemeIsHTTPOrHTTPS() const {
-  return SchemeIs(url::kHttpScheme) || SchemeIs(url::kHttpsScheme);
-}
-
 bool GURL::SchemeIsFile() const {
   return SchemeIs(url::kFileScheme);
 }
@@ -357,21 +353,6 @@ bool GURL::IsAboutBlank() const {
 
 std::string GURL::PathForRequest() const {
   return has_query_ ? path_ + "?" + query_ : path_;
-}
-
-GURL GURL::DeprecatedGetOriginAsURL() const {
-  if (!IsStandard() || SchemeIsFile())
-    return GURL();
-  return GURL(scheme_ + "://" + host_ + (port_.empty() ? "" : ":" + port_) + "/");
-}
-
-GURL GURL::GetWithEmptyPath() const {
-  if (!IsStandard())
-    return GURL();
-  std::string userinfo;
-  if (!username_.empty() || !password_.empty())
-    userinfo = username_ + (password_.empty() ? "" : ":" + password_) + "@";
-  return GURL(scheme_ + "://" + userinfo + host_ + (port_.empty() ? "" : ":" + port_) + "/");
 }
 
 std::ostream& operator<<(std::ostream& out, const GURL& url) {
@@ -409,10 +390,6 @@ std::string Origin::Serialize() const {
   if (port_ != -1 && port_ != DefaultPortForScheme(scheme_))
     text += ":" + std::to_string(port_);
   return text;
-}
-
-GURL Origin::GetURL() const {
-  return opaque_ ? GURL() : GURL(Serialize() + "/");
 }
 
 bool Origin::IsSameOriginWith(const Origin& other) const {

@@ -60,17 +60,12 @@ class GURL {
 
   // True when the scheme equals `lower_case_scheme` (which must be lower case).
   bool SchemeIs(std::string_view lower_case_scheme) const;
-  bool SchemeIsHTTPOrHTTPS() const;
   bool SchemeIsFile() const;
   bool IsStandard() const;
   bool IsAboutBlank() const;
 
   // The path followed by "?query" when there is one, as a request line carries it.
   std::string PathForRequest() const;
-  // scheme://host[:port]/ of a standard URL; an invalid GURL otherwise.
-  GURL DeprecatedGetOriginAsURL() const;
-  // This URL with its path reduced to "/" and no query or ref; an invalid GURL when not standard.
-  GURL GetWithEmptyPath() const;
 
   friend bool operator==(const GURL& a, const GURL& b) { return a.spec_ == b.spec_; }
   friend bool operator<(const GURL& a, const GURL& b) { return a.spec_ < b.spec_; }
@@ -112,8 +107,6 @@ class Origin {
 
   // "scheme://host[:port]" with the port only when it is not the default; "null" when opaque.
   std::string Serialize() const;
-  // scheme://host[:port]/; an invalid GURL when opaque.
-  GURL GetURL() const;
   bool IsSameOriginWith(const Origin& other) const;
   bool IsSameOriginWith(const GURL& url) const;
 

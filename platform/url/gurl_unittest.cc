@@ -103,7 +103,6 @@ TEST(GurlTest, SchemesAndPorts) {
   const GURL url("https://user:pw@example.com/p");
   EXPECT_TRUE(url.SchemeIs("https"));
   EXPECT_FALSE(url.SchemeIs("http"));
-  EXPECT_TRUE(url.SchemeIsHTTPOrHTTPS());
   EXPECT_EQ(url.username(), "user");
   EXPECT_EQ(url.password(), "pw");
   EXPECT_EQ(url.IntPort(), -1);
@@ -124,10 +123,8 @@ TEST(GurlTest, AddedStandardSchemeGetsAnAuthority) {
   EXPECT_EQ(url.spec(), "sample-scheme://host/x");
 }
 
-TEST(GurlTest, OriginsAndDerivedUrls) {
+TEST(GurlTest, OriginsAndPathForRequest) {
   const GURL page("chrome://new-tab-page/some/path?x#y");
-  EXPECT_EQ(page.GetWithEmptyPath().spec(), "chrome://new-tab-page/");
-  EXPECT_EQ(page.DeprecatedGetOriginAsURL().spec(), "chrome://new-tab-page/");
   EXPECT_EQ(page.PathForRequest(), "/some/path?x");
 
   const url::Origin origin = url::Origin::Create(page);
@@ -136,7 +133,6 @@ TEST(GurlTest, OriginsAndDerivedUrls) {
   EXPECT_TRUE(origin.IsSameOriginWith(GURL("chrome://new-tab-page/")));
   EXPECT_FALSE(origin.IsSameOriginWith(GURL("chrome://new-tab-page-third-party/")));
   EXPECT_FALSE(origin.IsSameOriginWith(GURL("chrome-search://new-tab-page/")));
-  EXPECT_EQ(origin.GetURL().spec(), "chrome://new-tab-page/");
 
   EXPECT_EQ(url::Origin::Create(GURL("http://a.com:8080/x")).Serialize(), "http://a.com:8080");
   EXPECT_TRUE(url::Origin::Create(GURL("http://a.com/")) ==
