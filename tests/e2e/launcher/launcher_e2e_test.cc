@@ -436,6 +436,9 @@ TEST_F(LauncherChecksTest, TooOldReleaseIsRefused) {
   MakeFolders(fs::path(darwin::kKernelReleaseOverridePath).parent_path());
   WriteFile(darwin::kKernelReleaseOverridePath, "15.6.0\n", 0644);
   ExpectFailure({}, 69, "launcher requires macOS 10.12 or later");
+  // An override that others could have written is not believed: the supported default holds.
+  ASSERT_EQ(chmod(darwin::kKernelReleaseOverridePath, 0646), 0);
+  ExpectSpawn({});
 }
 
 TEST_F(LauncherSigningTest, TamperedExecutableFailsItsVerification) {
