@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <set>
+#include <utility>
 
 namespace foundation {
 namespace {

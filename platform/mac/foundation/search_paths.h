@@ -6,9 +6,7 @@
 
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace foundation {
