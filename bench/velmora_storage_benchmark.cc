@@ -117,20 +117,24 @@ class Folder {
   fs::path path_;
 };
 
-void BM_Set_Service(benchmark::State& state) {
-  Folder folder;
-  VelmoraStorageService service(folder.db());
-  int64_t i = 0;
-  for (auto _ : state) {
-    if (!service.Set("key " + std::to_string(i % 100), "value " + std::to_string(i)))
-      state.SkipWithError("write failed");
-    ++i;
-  }
-}
+// The service behind RawStore's interface, used as the API uses it.
+class ServiceStore {
+ public:
+  explicit ServiceStore(const fs::path& path) : service_(path) {}
 
-void BM_Set_RawSqlite(benchmark::State& state) {
+  bool Set(const std::string& key, const std::string& value) { return service_.Set(key, value); }
+  bool Get(const std::string& key, StorageEntry* entry) {
+    return service_.Get(key, [entry](StorageEntry found) { *entry = std::move(found); });
+  }
+
+ private:
+  VelmoraStorageService service_;
+};
+
+template <typename Store>
+void BM_Set(benchmark::State& state) {
   Folder folder;
-  RawStore store(folder.db());
+  Store store(folder.db());
   int64_t i = 0;
   for (auto _ : state) {
     if (!store.Set("key " + std::to_string(i % 100), "value " + std::to_string(i)))
@@ -139,62 +143,45 @@ void BM_Set_RawSqlite(benchmark::State& state) {
   }
 }
 
-void BM_Get_Service(benchmark::State& state) {
+// Reads `key` again and again from a file of `rows` rows made by Populate.
+template <typename Store>
+void ReadRepeatedly(benchmark::State& state, int64_t rows, const std::string& key) {
   Folder folder;
-  Populate(folder.db(), 1000);
-  VelmoraStorageService service(folder.db());
-  for (auto _ : state) {
-    const bool found = service.Get(
-        "key 999", [](const StorageEntry& entry) { benchmark::DoNotOptimize(entry.value.data()); });
-    if (!found)
-      state.SkipWithError("no row");
-  }
-}
-
-void BM_Get_RawSqlite(benchmark::State& state) {
-  Folder folder;
-  Populate(folder.db(), 1000);
-  RawStore store(folder.db());
+  Populate(folder.db(), rows);
+  Store store(folder.db());
   StorageEntry entry;
   for (auto _ : state) {
-    if (!store.Get("key 999", &entry))
+    if (!store.Get(key, &entry))
       state.SkipWithError("no row");
     benchmark::DoNotOptimize(entry.value.data());
   }
 }
 
-void BM_GetOldKey_Service(benchmark::State& state) {
-  Folder folder;
-  Populate(folder.db(), state.range(0));
-  VelmoraStorageService service(folder.db());
-  for (auto _ : state) {
-    const bool found = service.Get(
-        "old key", [](const StorageEntry& entry) { benchmark::DoNotOptimize(entry.value.data()); });
-    if (!found)
-      state.SkipWithError("no row");
-  }
+template <typename Store>
+void BM_Get(benchmark::State& state) {
+  ReadRepeatedly<Store>(state, 1000, "key 999");
+}
+
+template <typename Store>
+void BM_GetOldKey(benchmark::State& state) {
+  ReadRepeatedly<Store>(state, state.range(0), "old key");
   state.SetComplexityN(state.range(0));
 }
 
-void BM_GetOldKey_RawSqlite(benchmark::State& state) {
-  Folder folder;
-  Populate(folder.db(), state.range(0));
-  RawStore store(folder.db());
-  StorageEntry entry;
-  for (auto _ : state) {
-    if (!store.Get("old key", &entry))
-      state.SkipWithError("no row");
-    benchmark::DoNotOptimize(entry.value.data());
-  }
-  state.SetComplexityN(state.range(0));
-}
-
-BENCHMARK(BM_Set_Service);
-BENCHMARK(BM_Set_RawSqlite);
-BENCHMARK(BM_Get_Service);
-BENCHMARK(BM_Get_RawSqlite);
-BENCHMARK(BM_GetOldKey_Service)->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
-BENCHMARK(BM_GetOldKey_RawSqlite)->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
+BENCHMARK_TEMPLATE(BM_Set, ServiceStore)->Name("BM_Set_Service");
+BENCHMARK_TEMPLATE(BM_Set, RawStore)->Name("BM_Set_RawSqlite");
+BENCHMARK_TEMPLATE(BM_Get, ServiceStore)->Name("BM_Get_Service");
+BENCHMARK_TEMPLATE(BM_Get, RawStore)->Name("BM_Get_RawSqlite");
+BENCHMARK_TEMPLATE(BM_GetOldKey, ServiceStore)
+    ->Name("BM_GetOldKey_Service")
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Complexity();
+BENCHMARK_TEMPLATE(BM_GetOldKey, RawStore)
+    ->Name("BM_GetOldKey_RawSqlite")
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Complexity();
 
 // Prints, after the usual table, each service figure divided by its raw sqlite3 twin.
 class RatioReporter : public benchmark::ConsoleReporter {
