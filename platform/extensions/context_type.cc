@@ -2,32 +2,6 @@
 
 namespace extensions::mojom {
 
-std::string_view ContextTypeToString(ContextType type) {
-  switch (type) {
-    case ContextType::kUnspecified:
-      return "UNSPECIFIED";
-    case ContextType::kPrivilegedExtension:
-      return "BLESSED_EXTENSION";
-    case ContextType::kUnprivilegedExtension:
-      return "UNBLESSED_EXTENSION";
-    case ContextType::kContentScript:
-      return "CONTENT_SCRIPT";
-    case ContextType::kWebPage:
-      return "WEB_PAGE";
-    case ContextType::kPrivilegedWebPage:
-      return "BLESSED_WEB_PAGE";
-    case ContextType::kWebUi:
-      return "WEBUI";
-    case ContextType::kUntrustedWebUi:
-      return "WEBUI_UNTRUSTED";
-    case ContextType::kOffscreenExtension:
-      return "OFFSCREEN_EXTENSION";
-    case ContextType::kUserScript:
-      return "USER_SCRIPT";
-  }
-  return "UNSPECIFIED";
-}
-
 std::string_view ContextTypeDisplayName(ContextType type) {
   switch (type) {
     case ContextType::kUnspecified:

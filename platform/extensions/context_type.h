@@ -10,10 +10,11 @@ enum class ContextType {
   kUnspecified,
   // A page of an extension in the extension's own process ("BLESSED_EXTENSION").
   kPrivilegedExtension,
-  // An extension page outside the extension's process, for example in a frame of a web page.
+  // An extension page outside the extension's process, for example in a frame of a web page
+  // ("UNBLESSED_EXTENSION").
   kUnprivilegedExtension,
-  kContentScript,
-  kWebPage,
+  kContentScript,  // "CONTENT_SCRIPT"
+  kWebPage,        // "WEB_PAGE"
   // A web page of a hosted app ("BLESSED_WEB_PAGE").
   kPrivilegedWebPage,
   // A page of the browser's own chrome:// pages ("WEBUI").
@@ -23,8 +24,6 @@ enum class ContextType {
   kUserScript,
 };
 
-// The name the feature tables use: "BLESSED_EXTENSION", "CONTENT_SCRIPT", "WEBUI", ...
-std::string_view ContextTypeToString(ContextType type);
 // How messages name the context: "privileged extension page", "content script", ...
 std::string_view ContextTypeDisplayName(ContextType type);
 
