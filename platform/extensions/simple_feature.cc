@@ -1,6 +1,7 @@
 #include "platform/extensions/simple_feature.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/base/logging.h"
 #include "platform/extensions/extension.h"
@@ -21,6 +22,40 @@ std::string JoinForMessage(const std::vector<std::string>& items) {
     out += items[i];
   }
   return out;
+}
+
+using Check = std::function<Feature::Availability(const Feature& feature)>;
+
+// Runs `check` on each of `feature`'s dependencies in turn: the first one that is unknown or not
+// available decides.
+Feature::Availability CheckDependencies(const Feature& feature,
+                                        const std::vector<std::string>& dependencies,
+                                        const Check& check) {
+  for (const std::string& dependency : dependencies) {
+    const Feature* resolved = FeatureProvider::GetFeatureDependency(dependency);
+    if (!resolved) {
+      return Feature::Availability(Feature::NOT_PRESENT, "'" + feature.name() + "' depends on '" +
+                                                             dependency + "', which is unknown.");
+    }
+    Feature::Availability result = check(*resolved);
+    if (!result.is_available())
+      return result;
+  }
+  return Feature::Availability(Feature::IS_AVAILABLE, std::string());
+}
+
+// The first available answer of `check` on `features`, else the first answer.
+Feature::Availability FirstAvailable(const std::vector<std::unique_ptr<Feature>>& features,
+                                     const Check& check) {
+  std::optional<Feature::Availability> first;
+  for (const auto& feature : features) {
+    Feature::Availability result = check(*feature);
+    if (result.is_available())
+      return result;
+    if (!first)
+      first = std::move(result);
+  }
+  return *first;
 }
 
 }  // namespace
@@ -75,17 +110,9 @@ Feature::Availability SimpleFeature::IsAvailableToManifest(Manifest::Type type) 
   result = CheckChannel();
   if (!result.is_available())
     return result;
-  for (const std::string& dependency : dependencies_) {
-    const Feature* feature = FeatureProvider::GetFeatureDependency(dependency);
-    if (!feature) {
-      return Availability(NOT_PRESENT,
-                          "'" + name() + "' depends on '" + dependency + "', which is unknown.");
-    }
-    result = feature->IsAvailableToManifest(type);
-    if (!result.is_available())
-      return result;
-  }
-  return Available();
+  return CheckDependencies(*this, dependencies_, [type](const Feature& dependency) {
+    return dependency.IsAvailableToManifest(type);
+  });
 }
 
 Feature::Availability SimpleFeature::IsAvailableToContext(const Extension* extension,
@@ -113,17 +140,9 @@ Feature::Availability SimpleFeature::IsAvailableToContext(const Extension* exten
     return Availability(INVALID_URL,
                         "'" + name() + "' is not allowed on " + url.possibly_invalid_spec() + ".");
   }
-  for (const std::string& dependency : dependencies_) {
-    const Feature* feature = FeatureProvider::GetFeatureDependency(dependency);
-    if (!feature) {
-      return Availability(NOT_PRESENT,
-                          "'" + name() + "' depends on '" + dependency + "', which is unknown.");
-    }
-    result = feature->IsAvailableToContext(extension, context, url);
-    if (!result.is_available())
-      return result;
-  }
-  return Available();
+  return CheckDependencies(*this, dependencies_, [&](const Feature& dependency) {
+    return dependency.IsAvailableToContext(extension, context, url);
+  });
 }
 
 Feature::Availability PermissionFeature::IsAvailableToContext(const Extension* extension,
@@ -144,29 +163,16 @@ ComplexFeature::ComplexFeature(std::vector<std::unique_ptr<Feature>> features)
 }
 
 Feature::Availability ComplexFeature::IsAvailableToManifest(Manifest::Type type) const {
-  std::optional<Availability> first;
-  for (const auto& feature : features_) {
-    Availability result = feature->IsAvailableToManifest(type);
-    if (result.is_available())
-      return result;
-    if (!first)
-      first = std::move(result);
-  }
-  return *first;
+  return FirstAvailable(features_,
+                        [type](const Feature& part) { return part.IsAvailableToManifest(type); });
 }
 
 Feature::Availability ComplexFeature::IsAvailableToContext(const Extension* extension,
                                                            mojom::ContextType context,
                                                            const GURL& url) const {
-  std::optional<Availability> first;
-  for (const auto& feature : features_) {
-    Availability result = feature->IsAvailableToContext(extension, context, url);
-    if (result.is_available())
-      return result;
-    if (!first)
-      first = std::move(result);
-  }
-  return *first;
+  return FirstAvailable(features_, [&](const Feature& part) {
+    return part.IsAvailableToContext(extension, context, url);
+  });
 }
 
 }  // namespace extensions
