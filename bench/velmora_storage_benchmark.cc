@@ -5,7 +5,6 @@
 // Files live in a fresh folder under $TMPDIR (or /tmp). Run: build/bench/velmora_storage_benchmark
 
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,17 +17,11 @@
 #include <benchmark/benchmark.h>
 
 #include "components/velmora/velmora_storage_service.h"
+#include "platform/base/scoped_temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path MakeTempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "velmora_bench_XXXXXX").string();
-  if (!mkdtemp(tmpl.data()))
-    throw std::runtime_error("mkdtemp failed");
-  return tmpl;
-}
 
 void Check(int rc, int expected, sqlite3* db, const char* what) {
   if (rc != expected)
@@ -109,12 +102,14 @@ void Populate(const fs::path& path, int64_t rows) {
 
 class Folder {
  public:
-  Folder() : path_(MakeTempDir()) {}
-  ~Folder() { fs::remove_all(path_); }
-  fs::path db() const { return path_ / kVelmoraStorageDbFileName; }
+  Folder() {
+    if (!dir_.CreateUniqueTempDir())
+      throw std::runtime_error("cannot create a temporary folder");
+  }
+  fs::path db() const { return dir_.GetPath() / kVelmoraStorageDbFileName; }
 
  private:
-  fs::path path_;
+  base::ScopedTempDir dir_;
 };
 
 // The service behind RawStore's interface, used as the API uses it.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "platform/base/logging.h"
 #include "platform/base/process_list.h"
+#include "platform/base/scoped_temp_dir.h"
 
 namespace branding {
 namespace {
@@ -21,9 +21,8 @@ namespace {
 class BrowserProcessesTest : public testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/browser_processes_unittest.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root_ = name;
+    ASSERT_TRUE(temp_dir_.CreateUniqueTempDir());
+    root_ = temp_dir_.GetPath();
   }
   void TearDown() override {
     for (pid_t pid : children_) {
@@ -32,7 +31,6 @@ class BrowserProcessesTest : public testing::Test {
     }
     SetGetRlimitFunctionForTesting(nullptr);
     logging::SetLogMessageHandler(nullptr);
-    std::filesystem::remove_all(root_);
   }
 
   pid_t Start(const std::string& executable_name) {
@@ -59,6 +57,7 @@ class BrowserProcessesTest : public testing::Test {
     return pid;
   }
 
+  base::ScopedTempDir temp_dir_;
   std::filesystem::path root_;
   std::vector<pid_t> children_;
 };

@@ -8,6 +8,7 @@
 
 #include "branding/product_identity.h"
 #include "platform/base/path_service.h"
+#include "platform/base/scoped_temp_dir.h"
 #include "platform/mac/bundle/info_plist_writer.h"
 
 namespace branding {
@@ -19,9 +20,8 @@ using mac::PlistFormat;
 class BundleIdentityTest : public testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/bundle_identity_unittest.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root_ = name;
+    ASSERT_TRUE(temp_dir_.CreateUniqueTempDir());
+    root_ = temp_dir_.GetPath();
     app_ = root_ / "Velmora.app";
     framework_ = app_ / "Contents/Frameworks/Velmora Framework.framework/Versions/129.0.6668.1";
     helper_app_ = framework_ / "Helpers/Velmora Helper.app";
@@ -30,7 +30,6 @@ class BundleIdentityTest : public testing::Test {
   void TearDown() override {
     ResetBundleIdentityForTesting();
     base::PathService::ResetForTesting();
-    std::filesystem::remove_all(root_);
   }
 
   void WriteApp(const InfoPlistValues& values) {
@@ -46,6 +45,7 @@ class BundleIdentityTest : public testing::Test {
   std::filesystem::path BrowserExe() const { return app_ / "Contents/MacOS/Velmora"; }
   std::filesystem::path HelperExe() const { return helper_app_ / "Contents/MacOS/Velmora Helper"; }
 
+  base::ScopedTempDir temp_dir_;
   std::filesystem::path root_, app_, framework_, helper_app_;
 };
 

@@ -1,8 +1,6 @@
 #include "browser_additions/wireguard_host_manifest.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "platform/base/file_util.h"
 #include "platform/base/logging.h"
 #include "platform/base/path_service.h"
+#include "platform/base/scoped_temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -23,9 +22,8 @@ constexpr char kExpected[] =
 class WireGuardHostManifestTest : public testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/wireguard_host_manifest_unittest.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root_ = name;
+    ASSERT_TRUE(temp_dir_.CreateUniqueTempDir());
+    root_ = temp_dir_.GetPath();
     logging::SetLogMessageHandler([this](logging::LogSeverity, int, const std::string& text) {
       logged_.push_back(text);
       return true;
@@ -34,7 +32,6 @@ class WireGuardHostManifestTest : public testing::Test {
   void TearDown() override {
     logging::SetLogMessageHandler(nullptr);
     base::PathService::ResetForTesting();
-    std::filesystem::remove_all(root_);
   }
   std::filesystem::path Manifest() const {
     return root_ / "NativeMessagingHosts/com.velmora.wireguard.json";
@@ -50,6 +47,7 @@ class WireGuardHostManifestTest : public testing::Test {
     return entries;
   }
 
+  base::ScopedTempDir temp_dir_;
   std::filesystem::path root_;
   std::vector<std::string> logged_;
 };

@@ -1,8 +1,6 @@
 #include "components/velmora/velmora_api.h"
 
 #include <sqlite3.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,6 +14,7 @@
 #include "components/velmora/velmora_storage_service_factory.h"
 #include "platform/base/at_exit.h"
 #include "platform/base/logging.h"
+#include "platform/base/scoped_temp_dir.h"
 #include "platform/extensions/event_router.h"
 #include "platform/extensions/extension_function_dispatcher.h"
 #include "platform/extensions/extension_function_registry.h"
@@ -75,9 +74,8 @@ class VelmoraApiTest : public testing::Test {
  protected:
   void SetUp() override {
     RegisterVelmoraExtensionApi();
-    std::string tmpl = (fs::temp_directory_path() / "velmora_api_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    ASSERT_TRUE(temp_dir_.CreateUniqueTempDir());
+    dir_ = temp_dir_.GetPath();
     VelmoraStorageServiceFactory::GetInstance();
   }
 
@@ -86,7 +84,6 @@ class VelmoraApiTest : public testing::Test {
       BrowserContextDependencyManager::GetInstance()->DestroyBrowserContextServices(profile.get());
     profiles_.clear();
     base::AtExitManager::ProcessCallbacksNow();
-    fs::remove_all(dir_);
   }
 
   content::BrowserContext* StartProfile(const std::string& name, bool off_the_record = false) {
@@ -154,6 +151,7 @@ class VelmoraApiTest : public testing::Test {
     return json::array({data});
   }
 
+  base::ScopedTempDir temp_dir_;
   base::AtExitManager at_exit_;
   fs::path dir_;
   std::vector<std::unique_ptr<content::BrowserContext>> profiles_;

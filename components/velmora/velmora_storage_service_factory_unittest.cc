@@ -1,8 +1,6 @@
 #include "components/velmora/velmora_storage_service_factory.h"
 
 #include <sqlite3.h>
-#include <stdlib.h>
-
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "components/velmora/velmora_storage_service.h"
 #include "platform/base/at_exit.h"
 #include "platform/base/monotonic_time.h"
+#include "platform/base/scoped_temp_dir.h"
 #include "platform/keyed_service/browser_context.h"
 #include "platform/keyed_service/browser_context_dependency_manager.h"
 #include "platform/keyed_service/profile_service_factories.h"
@@ -64,14 +63,12 @@ int StorageFactoryRegistrations() {
 class VelmoraStorageServiceFactoryTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "velmora_factory_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    ASSERT_TRUE(temp_dir_.CreateUniqueTempDir());
+    dir_ = temp_dir_.GetPath();
   }
   void TearDown() override {
     keyed_service::ResetServiceFactoriesBuildersForTesting();
     base::AtExitManager::ProcessCallbacksNow();
-    fs::remove_all(dir_);
   }
 
   // A regular profile folder of its own under the test's folder.
@@ -84,6 +81,7 @@ class VelmoraStorageServiceFactoryTest : public testing::Test {
     return BrowserContextDependencyManager::GetInstance();
   }
 
+  base::ScopedTempDir temp_dir_;
   base::AtExitManager at_exit_;
   fs::path dir_;
 };

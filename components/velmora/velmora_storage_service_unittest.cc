@@ -1,8 +1,6 @@
 #include "components/velmora/velmora_storage_service.h"
 
 #include <sqlite3.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +12,7 @@
 
 #include "platform/base/feature_list.h"
 #include "platform/base/logging.h"
+#include "platform/base/scoped_temp_dir.h"
 #include "platform/sql/sql_features.h"
 
 namespace {
@@ -71,15 +70,11 @@ class ErrorLog {
 class VelmoraStorageServiceTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "velmora_storage_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    ASSERT_TRUE(temp_dir_.CreateUniqueTempDir());
+    dir_ = temp_dir_.GetPath();
     db_path_ = dir_ / kVelmoraStorageDbFileName;
   }
-  void TearDown() override {
-    service_.reset();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { service_.reset(); }
 
   VelmoraStorageService& Open() {
     service_ = std::make_unique<VelmoraStorageService>(db_path_);
@@ -114,6 +109,7 @@ class VelmoraStorageServiceTest : public testing::Test {
                  "ORDER BY id");
   }
 
+  base::ScopedTempDir temp_dir_;
   fs::path dir_;
   fs::path db_path_;
   std::unique_ptr<VelmoraStorageService> service_;

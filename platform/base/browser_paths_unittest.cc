@@ -14,6 +14,7 @@
 #include "platform/base/file_util.h"
 #include "platform/base/path_service.h"
 #include "platform/base/process_list.h"
+#include "platform/base/scoped_temp_dir.h"
 
 namespace base {
 namespace {
@@ -21,14 +22,11 @@ namespace {
 class TempFolderTest : public testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/browser_paths_unittest.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root_ = name;
+    ASSERT_TRUE(temp_dir_.CreateUniqueTempDir());
+    root_ = temp_dir_.GetPath();
   }
-  void TearDown() override {
-    PathService::ResetForTesting();
-    std::filesystem::remove_all(root_);
-  }
+  void TearDown() override { PathService::ResetForTesting(); }
+  ScopedTempDir temp_dir_;
   std::filesystem::path root_;
 };
 

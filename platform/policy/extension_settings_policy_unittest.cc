@@ -5,14 +5,15 @@
 #include <stdlib.h>
 
 #include "platform/base/file_util.h"
+#include "platform/base/scoped_temp_dir.h"
 
 namespace policy {
 namespace {
 
 TEST(ExtensionSettingsPolicyTest, ReadsManagedPreferencesPlist) {
-  char name[] = "/tmp/extension_settings_policy_unittest.XXXXXX";
-  ASSERT_NE(mkdtemp(name), nullptr);
-  const std::filesystem::path file = std::filesystem::path(name) / "com.example.plist";
+  base::ScopedTempDir temp_dir;
+  ASSERT_TRUE(temp_dir.CreateUniqueTempDir());
+  const std::filesystem::path file = temp_dir.GetPath() / "com.example.plist";
 
   plist_t root = plist_new_dict();
   plist_t settings = plist_new_dict();
@@ -37,7 +38,6 @@ TEST(ExtensionSettingsPolicyTest, ReadsManagedPreferencesPlist) {
                   .empty());
   EXPECT_EQ(ManagedPreferencesPath("com.Velmora.Velmora"),
             "/Library/Managed Preferences/com.Velmora.Velmora.plist");
-  std::filesystem::remove_all(name);
 }
 
 }  // namespace

@@ -1,21 +1,19 @@
 #include "platform/prefs/pref_service.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <string>
 #include <vector>
 
 #include "platform/base/file_util.h"
 #include "platform/base/logging.h"
+#include "platform/base/scoped_temp_dir.h"
 
 namespace {
 
 TEST(PrefServiceTest, DottedNamesReadNestedObjects) {
-  char name[] = "/tmp/pref_service_unittest.XXXXXX";
-  ASSERT_NE(mkdtemp(name), nullptr);
-  const std::filesystem::path root = name;
-  const std::filesystem::path file = root / "Preferences";
+  base::ScopedTempDir temp_dir;
+  ASSERT_TRUE(temp_dir.CreateUniqueTempDir());
+  const std::filesystem::path file = temp_dir.GetPath() / "Preferences";
 
   std::unique_ptr<PrefService> prefs = PrefService::LoadFromFile(file);
   prefs->RegisterIntegerPref("session.restore_on_startup", 5);
@@ -46,7 +44,6 @@ TEST(PrefServiceTest, DottedNamesReadNestedObjects) {
   logging::SetLogMessageHandler(nullptr);
   EXPECT_EQ(logged.size(), 1u);
   EXPECT_EQ(prefs->GetInteger("session.restore_on_startup"), 0);
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

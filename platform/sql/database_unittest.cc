@@ -1,8 +1,6 @@
 #include "platform/sql/database.h"
 
 #include <sqlite3.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/feature_list.h"
+#include "platform/base/scoped_temp_dir.h"
 #include "platform/sql/sql_features.h"
 
 namespace sql {
@@ -21,12 +20,10 @@ namespace fs = std::filesystem;
 class DatabaseTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sql_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    ASSERT_TRUE(temp_dir_.CreateUniqueTempDir());
+    dir_ = temp_dir_.GetPath();
     path_ = dir_ / "test_db";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Reads the file's header bytes [offset, offset + 2).
   int HeaderBytes(int offset) const {
@@ -55,6 +52,7 @@ class DatabaseTest : public testing::Test {
     return rc;
   }
 
+  base::ScopedTempDir temp_dir_;
   fs::path dir_;
   fs::path path_;
 };

@@ -1,10 +1,9 @@
 #include "platform/mac/bundle/bundle.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include "platform/base/file_util.h"
 #include "platform/base/path_service.h"
+#include "platform/base/scoped_temp_dir.h"
 #include "platform/mac/bundle/info_plist_writer.h"
 
 namespace mac {
@@ -13,15 +12,14 @@ namespace {
 class BundleTest : public testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/bundle_unittest.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root_ = name;
+    ASSERT_TRUE(temp_dir_.CreateUniqueTempDir());
+    root_ = temp_dir_.GetPath();
   }
   void TearDown() override {
     base::PathService::ResetForTesting();
     SetOverrideFrameworkBundle(nullptr);
-    std::filesystem::remove_all(root_);
   }
+  base::ScopedTempDir temp_dir_;
   std::filesystem::path root_;
 };
 

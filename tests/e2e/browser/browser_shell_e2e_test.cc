@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/file_util.h"
+#include "platform/base/scoped_temp_dir.h"
 #include "platform/mac/bundle/info_plist_writer.h"
 
 namespace {
@@ -35,13 +36,11 @@ struct RunResult {
 class BrowserShellTest : public testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/browser_shell_e2e.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root_ = name;
+    ASSERT_TRUE(temp_dir_.CreateUniqueTempDir());
+    root_ = temp_dir_.GetPath();
     home_ = root_ / "home";
     std::filesystem::create_directories(home_);
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
 
   // Lays out Velmora.app with the shell as its executable and the given Info.plist values.
   void LayOutApp(const mac::InfoPlistValues& values,
@@ -106,6 +105,7 @@ class BrowserShellTest : public testing::Test {
     return found;
   }
 
+  base::ScopedTempDir temp_dir_;
   std::filesystem::path root_;
   std::filesystem::path home_;
 };
