@@ -119,8 +119,9 @@ TEST_F(WireGuardHostManifestTest, FailedWriteIsLoggedOnceWithPath) {
     ASSERT_EQ(logged_.size(), 1u);
     EXPECT_NE(logged_[0].find(Manifest().string()), std::string::npos) << logged_[0];
     EXPECT_EQ(Entries(folder), before);
-    if (file_as_folder)
+    if (file_as_folder) {
       EXPECT_EQ(base::ReadFileToString(folder), "not a folder");
+    }
   }
 }
 
