@@ -52,8 +52,9 @@ TEST_F(RegularFileTest, ReadsOnlyRegularFilesThatMeetTheRequirements) {
   for (const Case& c : kCases) {
     errno = ENOENT;  // a stale value must not leak into the answer
     EXPECT_EQ(ReadRegularFile(dir_ / c.name, c.requirements), c.expected) << c.name;
-    if (!c.expected)
+    if (!c.expected) {
       EXPECT_EQ(errno, c.error) << c.name;
+    }
   }
 }
 
