@@ -23,11 +23,16 @@ std::atomic<int> g_verbose_level{0};
 
 const char* SeverityName(LogSeverity severity) {
   switch (severity) {
-    case LOGGING_VERBOSE: return "VERBOSE";
-    case LOGGING_INFO: return "INFO";
-    case LOGGING_WARNING: return "WARNING";
-    case LOGGING_ERROR: return "ERROR";
-    case LOGGING_FATAL: return "FATAL";
+    case LOGGING_VERBOSE:
+      return "VERBOSE";
+    case LOGGING_INFO:
+      return "INFO";
+    case LOGGING_WARNING:
+      return "WARNING";
+    case LOGGING_ERROR:
+      return "ERROR";
+    case LOGGING_FATAL:
+      return "FATAL";
   }
   return "UNKNOWN";
 }
@@ -39,8 +44,12 @@ void SetLogMessageHandler(LogMessageHandler handler) {
   Handler() = std::move(handler);
 }
 
-void SetVerboseLevel(int level) { g_verbose_level.store(level); }
-int GetVerboseLevel() { return g_verbose_level.load(); }
+void SetVerboseLevel(int level) {
+  g_verbose_level.store(level);
+}
+int GetVerboseLevel() {
+  return g_verbose_level.load();
+}
 
 LogMessage::LogMessage(const char* file, int line, LogSeverity severity, int verbose_level)
     : file_(file), line_(line), severity_(severity), verbose_level_(verbose_level) {}

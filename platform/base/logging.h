@@ -8,12 +8,18 @@
 
 namespace logging {
 
-enum LogSeverity { LOGGING_VERBOSE = -1, LOGGING_INFO = 0, LOGGING_WARNING = 1, LOGGING_ERROR = 2,
-                   LOGGING_FATAL = 3 };
+enum LogSeverity {
+  LOGGING_VERBOSE = -1,
+  LOGGING_INFO = 0,
+  LOGGING_WARNING = 1,
+  LOGGING_ERROR = 2,
+  LOGGING_FATAL = 3
+};
 
 // Receives every emitted message (severity, verbose level for VLOG or 0, the text without prefix).
 // Returning true swallows the message; false lets it reach standard error too.
-using LogMessageHandler = std::function<bool(LogSeverity severity, int verbose_level, const std::string&)>;
+using LogMessageHandler =
+    std::function<bool(LogSeverity severity, int verbose_level, const std::string&)>;
 
 // Replaces the process-wide handler; an empty function restores the default (standard error only).
 void SetLogMessageHandler(LogMessageHandler handler);
@@ -45,11 +51,13 @@ struct LogMessageVoidify {
 
 }  // namespace logging
 
-#define LOG(severity) ::logging::LogMessage(__FILE__, __LINE__, ::logging::LOGGING_##severity).stream()
-#define VLOG(level)                                     \
-  (level) > ::logging::GetVerboseLevel()                \
-      ? (void)0                                         \
-      : ::logging::LogMessageVoidify() &                \
-            ::logging::LogMessage(__FILE__, __LINE__, ::logging::LOGGING_VERBOSE, (level)).stream()
+#define LOG(severity) \
+  ::logging::LogMessage(__FILE__, __LINE__, ::logging::LOGGING_##severity).stream()
+#define VLOG(level)                                                                        \
+  (level) > ::logging::GetVerboseLevel()                                                   \
+      ? (void)0                                                                            \
+      : ::logging::LogMessageVoidify() &                                                   \
+            ::logging::LogMessage(__FILE__, __LINE__, ::logging::LOGGING_VERBOSE, (level)) \
+                .stream()
 
 #endif  // PLATFORM_BASE_LOGGING_H_
