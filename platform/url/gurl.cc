@@ -343,6 +343,20 @@ bool GURL::SchemeIsFile() const {
   return SchemeIs(url::kFileScheme);
 }
 
+bool GURL::DomainIs(std::string_view lower_case_domain) const {
+  std::string_view host = host_;
+  if (!host.empty() && host.back() == '.')
+    host.remove_suffix(1);
+  if (!lower_case_domain.empty() && lower_case_domain.back() == '.')
+    lower_case_domain.remove_suffix(1);
+  if (!is_valid_ || lower_case_domain.empty() || host.size() < lower_case_domain.size() ||
+      !host.ends_with(lower_case_domain)) {
+    return false;
+  }
+  return host.size() == lower_case_domain.size() ||
+         host[host.size() - lower_case_domain.size() - 1] == '.';
+}
+
 bool GURL::IsStandard() const {
   return is_valid_ && url::IsStandardScheme(scheme_);
 }

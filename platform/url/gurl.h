@@ -61,6 +61,9 @@ class GURL {
   // True when the scheme equals `lower_case_scheme` (which must be lower case).
   bool SchemeIs(std::string_view lower_case_scheme) const;
   bool SchemeIsFile() const;
+  // True when the host equals `lower_case_domain` or ends with "." followed by it. A trailing dot on
+  // either side is ignored; an empty domain or an invalid URL never matches.
+  bool DomainIs(std::string_view lower_case_domain) const;
   bool IsStandard() const;
   bool IsAboutBlank() const;
 

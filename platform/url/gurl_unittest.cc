@@ -149,3 +149,22 @@ TEST(GurlTest, OriginsAndPathForRequest) {
 }
 
 }  // namespace
+
+TEST(GurlTest, DomainIs) {
+  const struct {
+    const char* url;
+    const char* domain;
+    bool expected;
+  } kCases[] = {
+      {"https://update.velmora.com/service", "com", true},
+      {"https://com/", "com", true},
+      {"https://UPDATE.Velmora.COM./", "velmora.com", true},
+      {"https://velmora.com/", "velmora.com.", true},
+      {"https://notvelmora.com/", "velmora.com", false},
+      {"https://velmora.community/", "com", false},
+      {"https://velmora.com/", "", false},
+      {"not a url", "com", false},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(GURL(c.url).DomainIs(c.domain), c.expected) << c.url << " in " << c.domain;
+}
