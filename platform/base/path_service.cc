@@ -7,13 +7,21 @@
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 namespace base {
 namespace {
 
+struct RegisteredProvider {
+  PathService::ProviderFunc provider;
+  int key_start;
+  int key_end;
+};
+
 struct State {
   std::mutex lock;
   std::map<int, std::filesystem::path> overrides;
+  std::vector<RegisteredProvider> providers;
   PathService::UserDataDirProvider user_data_dir_provider;
 };
 
@@ -69,6 +77,14 @@ std::optional<std::filesystem::path> Provide(int key,
         return std::nullopt;
       return path;
     }
+    case chrome::DIR_EXTERNAL_EXTENSIONS:
+    case chrome::DIR_USER_NATIVE_MESSAGING: {
+      std::filesystem::path user_data_dir;
+      if (!PathService::Get(chrome::DIR_USER_DATA, &user_data_dir))
+        return std::nullopt;
+      return user_data_dir / (key == chrome::DIR_EXTERNAL_EXTENSIONS ? "External Extensions"
+                                                                     : "NativeMessagingHosts");
+    }
   }
   return std::nullopt;
 }
@@ -78,6 +94,7 @@ std::optional<std::filesystem::path> Provide(int key,
 bool PathService::Get(int key, std::filesystem::path* path) {
   State& state = GetState();
   UserDataDirProvider user_data;
+  ProviderFunc registered;
   {
     std::lock_guard<std::mutex> hold(state.lock);
     auto it = state.overrides.find(key);
@@ -86,6 +103,17 @@ bool PathService::Get(int key, std::filesystem::path* path) {
       return true;
     }
     user_data = state.user_data_dir_provider;
+    for (const RegisteredProvider& entry : state.providers) {
+      if (key >= entry.key_start && key < entry.key_end)
+        registered = entry.provider;
+    }
+  }
+  if (registered) {
+    std::filesystem::path answer;
+    if (!registered(key, &answer))
+      return false;
+    *path = answer;
+    return true;
   }
   std::optional<std::filesystem::path> provided = Provide(key, user_data);
   if (!provided)
@@ -126,6 +154,12 @@ bool PathService::RemoveOverrideForTesting(int key) {
   return state.overrides.erase(key) > 0;
 }
 
+void PathService::RegisterProvider(ProviderFunc provider, int key_start, int key_end) {
+  State& state = GetState();
+  std::lock_guard<std::mutex> hold(state.lock);
+  state.providers.push_back({std::move(provider), key_start, key_end});
+}
+
 void PathService::SetDefaultUserDataDirProvider(UserDataDirProvider provider) {
   State& state = GetState();
   std::lock_guard<std::mutex> hold(state.lock);
@@ -136,6 +170,7 @@ void PathService::ResetForTesting() {
   State& state = GetState();
   std::lock_guard<std::mutex> hold(state.lock);
   state.overrides.clear();
+  state.providers.clear();
   state.user_data_dir_provider = nullptr;
 }
 
