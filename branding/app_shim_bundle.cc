@@ -59,13 +59,16 @@ std::string WithoutControlCharacters(std::string_view text) {
   return kept;
 }
 
-// mkdir -p with `mode` for every folder it makes.
+// mkdir -p giving every folder it makes exactly `mode`, whatever the umask.
 bool CreateFolders(const std::filesystem::path& path, mode_t mode) {
   std::filesystem::path partial;
   for (const std::filesystem::path& component : path) {
     partial /= component;
-    if (mkdir(partial.c_str(), mode) == 0)
+    if (mkdir(partial.c_str(), mode) == 0) {
+      if (chmod(partial.c_str(), mode) != 0)
+        return false;
       continue;
+    }
     struct stat info;
     if (errno != EEXIST || stat(partial.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
       return false;

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/velmora/initial_preferences.h"
+#include "branding/app_preferences.h"
 #include "branding/bundle_identity.h"
 #include "branding/product_identity.h"
+#include "branding/product_paths.h"
 #include "branding/version_texts.h"
 #include "browser_additions/component_extensions.h"
 #include "browser_additions/startup_tabs.h"
@@ -63,6 +66,7 @@ class Profile : public content::BrowserContext {
 // Registers the product at the platform's fixed points.
 void RegisterProduct() {
   base::PathService::SetDefaultUserDataDirProvider(&branding::DefaultUserDataDirectory);
+  branding::RegisterProductPathProvider();
   keyed_service::SetProductServiceFactoriesBuilder(&BuildVelmoraProfileServiceFactories);
   RegisterVelmoraExtensionApi();
   extensions::ComponentLoader::SetAllowlist(&velmora::IsComponentExtensionAllowlisted);
@@ -85,7 +89,8 @@ int RunBrowserStartup(const base::CommandLine& command_line,
   }
 
   // An empty value leaves the default in place.
-  const std::filesystem::path wanted = command_line.GetSwitchValuePath(switches::kUserDataDir);
+  std::filesystem::path wanted = command_line.GetSwitchValuePath(switches::kUserDataDir);
+  branding::ForcedUserDataDir(&wanted);
   if (!wanted.empty()) {
     errno = 0;
     if (!base::PathService::Override(chrome::DIR_USER_DATA, wanted)) {
@@ -118,6 +123,8 @@ int RunBrowserStartup(const base::CommandLine& command_line,
   const bool first_run = !base::PathExists(sentinel);
   if (first_run && !base::WriteFile(sentinel, ""))
     std::fprintf(err, "%s: cannot write %s\n", branding::kProductName, sentinel.c_str());
+  const InitialPreferences initial_preferences =
+      LoadInitialPreferences(first_run, branding::InitialPreferencesPath(), err);
   velmora::InstallWireGuardHostManifest();
 
   extensions::ComponentLoader loader(branding::VersionedFrameworkPath() / "Resources");
@@ -130,7 +137,8 @@ int RunBrowserStartup(const base::CommandLine& command_line,
   std::unique_ptr<PrefService> local_state =
       PrefService::LoadFromFile(user_data_dir / kLocalStateFile);
   SessionStartupPref::RegisterLocalStatePrefs(local_state.get());
-  velmora::StartupTabs tabs = velmora::FirstRunStartupTabs(first_run, {});
+  velmora::StartupTabs tabs =
+      velmora::FirstRunStartupTabs(first_run, initial_preferences.first_run_tabs);
   if (tabs.empty())
     tabs = velmora::StartPageTabs(command_line, profile->prefs(), local_state.get());
   const velmora::StartupTabs privacy_tabs = velmora::PrivacyPromptTabs(
@@ -159,6 +167,10 @@ int RunBrowserStartup(const base::CommandLine& command_line,
   for (const std::string& id : pinned)
     report << ' ' << id;
   report << '\n';
+  report << "  initial preferences: "
+         << (initial_preferences.path.empty() ? std::string("none")
+                                              : initial_preferences.path.string())
+         << '\n';
   report << "  start-up tabs:";
   if (tabs.empty())
     report << " none (the last session is restored)";

@@ -306,3 +306,87 @@ TEST_F(BrowserShellTest, HelperAppTakesOuterIdentity) {
 }
 
 }  // namespace
+
+// The first run opens the initial preferences' tabs; later runs do not read the file.
+TEST_F(BrowserShellTest, InitialPreferencesGiveTheFirstRunTabs) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}});
+  const std::filesystem::path file = UserDataDir() / "Velmora Initial Preferences";
+  std::filesystem::create_directories(UserDataDir());
+  ASSERT_TRUE(base::WriteFile(
+      file, R"({"first_run_tabs": ["http://new_tab_page/", "https://example.org/"]})"));
+
+  RunResult first = RunBrowser();
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.err, "");
+  EXPECT_NE(first.out.find("  initial preferences: " + file.string() + "\n"), std::string::npos)
+      << first.out;
+  EXPECT_NE(first.out.find(std::string("  start-up tabs:\n    ") + kWelcome +
+                           "\n    https://example.org/\n  privacy"),
+            std::string::npos)
+      << first.out;
+
+  // Not valid any more, and not read: no error, and the start page opens.
+  ASSERT_TRUE(base::WriteFile(file, "{not json"));
+  RunResult second = RunBrowser();
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.err, "");
+  EXPECT_NE(second.out.find("  initial preferences: none\n"), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find(std::string("  start-up tabs:\n    ") + kWelcome + "\n  privacy"),
+            std::string::npos)
+      << second.out;
+}
+
+// What a first run makes of each kind of file in the default user data directory.
+TEST_F(BrowserShellTest, InitialPreferencesFiles) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}});
+  const std::string initial = (UserDataDir() / "Velmora Initial Preferences").string();
+  const std::string master = (UserDataDir() / "Velmora Master Preferences").string();
+  const std::string welcome_only = std::string("  start-up tabs:\n    ") + kWelcome + "\n  privacy";
+  struct Case {
+    const char* name;
+    const char* initial_content;
+    const char* master_content;
+    std::vector<std::string> args;
+    std::string report;
+    std::string tabs;
+    std::string error;
+  } cases[] = {
+      {"none", nullptr, nullptr, {}, "none", welcome_only, ""},
+      {"not JSON", "{\"first_run_tabs\": [", nullptr, {}, "none", welcome_only,
+       "Velmora: ignoring the initial preferences " + initial + ": not valid JSON\n"},
+      {"not an object", "[\"https://example.org/\"]", nullptr, {}, "none", welcome_only,
+       "Velmora: ignoring the initial preferences " + initial + ": not a JSON object\n"},
+      {"no tab list", R"({"first_run_tabs": "https://example.org/"})", nullptr, {}, initial,
+       welcome_only, ""},
+      {"strings with valid URLs only",
+       R"({"first_run_tabs": [7, "no url", "https://a.example/x", {"url": "https://b.example/"}]})",
+       nullptr, {}, initial, "  start-up tabs:\n    https://a.example/x\n  privacy", ""},
+      {"master only", nullptr, R"({"first_run_tabs": ["https://m.example/"]})", {}, master,
+       "  start-up tabs:\n    https://m.example/\n  privacy", ""},
+      {"initial before master", R"({"first_run_tabs": ["https://i.example/"]})",
+       R"({"first_run_tabs": ["https://m.example/"]})", {}, initial,
+       "  start-up tabs:\n    https://i.example/\n  privacy", ""},
+      // The default directory's file counts even for a session in another directory.
+      {"other user data directory", R"({"first_run_tabs": ["https://i.example/"]})", nullptr,
+       {"--user-data-dir=" + (root_ / "other").string()}, initial,
+       "  start-up tabs:\n    https://i.example/\n  privacy", ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(UserDataDir());
+    std::filesystem::remove_all(root_ / "other");
+    std::filesystem::create_directories(UserDataDir());
+    if (c.initial_content) {
+      ASSERT_TRUE(base::WriteFile(initial, c.initial_content));
+    }
+    if (c.master_content) {
+      ASSERT_TRUE(base::WriteFile(master, c.master_content));
+    }
+    RunResult result = RunBrowser(c.args);
+    ASSERT_EQ(result.status, 0) << c.name << result.err;
+    EXPECT_NE(result.out.find("started: first run"), std::string::npos) << c.name;
+    EXPECT_NE(result.out.find("  initial preferences: " + c.report + "\n"), std::string::npos)
+        << c.name << "\n" << result.out;
+    EXPECT_NE(result.out.find(c.tabs), std::string::npos) << c.name << "\n" << result.out;
+    EXPECT_EQ(result.err, c.error) << c.name;
+  }
+}
