@@ -49,6 +49,21 @@ TEST(CommandLineTest, ParsesSwitchesAndArguments) {
   EXPECT_TRUE(command_line.HasSwitch("use-mock-keychain"));
 }
 
+// The whole command line stays as given, argument for argument; appended switches go before the
+// first plain argument.
+TEST(CommandLineTest, KeepsTheWholeCommandLine) {
+  const std::vector<std::string> given = {"/a/Velmora", "--user-data-dir=/a b", "it's", "--",
+                                          "--x"};
+  CommandLine command_line(given);
+  EXPECT_EQ(command_line.argv(), given);
+  command_line.AppendSwitchASCII("type", "relauncher");
+  command_line.AppendSwitch("use-mock-keychain");
+  EXPECT_EQ(command_line.argv(),
+            (std::vector<std::string>{"/a/Velmora", "--user-data-dir=/a b", "--type=relauncher",
+                                      "--use-mock-keychain", "it's", "--", "--x"}));
+  EXPECT_EQ(CommandLine(std::vector<std::string>{}).argv(), std::vector<std::string>{""});
+}
+
 TEST_F(TempFolderTest, UserDataDirectoryIsCreatedWhenMissing) {
   std::filesystem::path path;
   EXPECT_FALSE(PathService::Get(chrome::DIR_USER_DATA, &path));
