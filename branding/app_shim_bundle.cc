@@ -197,6 +197,33 @@ std::filesystem::path AppShimTemplatePath() {
   return VersionedFrameworkPath() / "Resources" / kAppShimTemplateName;
 }
 
+std::optional<std::string> FillShimInfoPlist(std::string_view template_data,
+                                             const ShimInfo& info,
+                                             const std::filesystem::path& staging_path) {
+  if (template_data.empty() || template_data.size() > UINT32_MAX)
+    return std::nullopt;
+  plist_t root = nullptr;
+  plist_from_memory(template_data.data(), static_cast<uint32_t>(template_data.size()), &root);
+  Plist dict(root);
+  if (!root || plist_get_node_type(root) != PLIST_DICT)
+    return std::nullopt;
+  ReplaceVariables(root, {
+                             {kVariableShortcutId, info.app_id},
+                             {kVariableShortcutName, WithoutControlCharacters(info.title)},
+                             {kVariableShortcutUrl, info.start_url.spec()},
+                             {kVariableBrowserBundleId, BaseBundleIdentifier()},
+                         });
+  SetKeys(root, info, staging_path);
+  char* xml = nullptr;
+  uint32_t length = 0;
+  plist_to_xml(root, &xml, &length);
+  if (!xml)
+    return std::nullopt;
+  std::string filled(xml, length);
+  plist_to_xml_free(xml);
+  return filled;
+}
+
 bool BuildShimBundle(const ShimInfo& info, const std::filesystem::path& staging_path) {
   std::error_code error;
   if (!std::filesystem::is_directory(staging_path.parent_path(), error)) {
@@ -227,28 +254,11 @@ bool BuildShimBundle(const ShimInfo& info, const std::filesystem::path& staging_
   }
 
   std::optional<std::string> data = base::ReadRegularFile(info_plist, {.max_size = UINT32_MAX});
-  plist_t root = nullptr;
-  if (data && !data->empty())
-    plist_from_memory(data->data(), static_cast<uint32_t>(data->size()), &root);
-  Plist dict(root);
-  if (!root || plist_get_node_type(root) != PLIST_DICT)
+  std::optional<std::string> filled =
+      data ? FillShimInfoPlist(*data, info, staging_path) : std::nullopt;
+  if (!filled)
     return Fail(CreateShimResult::kFailToReadPlist, "Failed to read plist: " + info_plist.string());
-
-  ReplaceVariables(root, {
-                             {kVariableShortcutId, info.app_id},
-                             {kVariableShortcutName, WithoutControlCharacters(info.title)},
-                             {kVariableShortcutUrl, info.start_url.spec()},
-                             {kVariableBrowserBundleId, BaseBundleIdentifier()},
-                         });
-  SetKeys(root, info, staging_path);
-
-  char* xml = nullptr;
-  uint32_t length = 0;
-  plist_to_xml(root, &xml, &length);
-  const bool written = xml && base::WriteFileAtomically(info_plist, std::string_view(xml, length));
-  if (xml)
-    plist_to_xml_free(xml);
-  if (!written)
+  if (!base::WriteFileAtomically(info_plist, *filled))
     return Fail(CreateShimResult::kFailToWritePlist, "Failed to write plist: " + info_plist.string());
   return true;
 }

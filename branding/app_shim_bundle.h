@@ -4,6 +4,7 @@
 #define BRANDING_APP_SHIM_BUNDLE_H_
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,12 @@ struct ShimInfo {
 // "app_mode_loader", and VersionedFrameworkPath + "Resources" + "app_mode-Info.plist".
 std::filesystem::path AppShimLoaderPath();
 std::filesystem::path AppShimTemplatePath();
+
+// The shim's Info.plist in XML: `template_data` (XML or binary) with its "@NAME@" values replaced
+// and the shim's keys set. Nothing when the template is not a dictionary.
+std::optional<std::string> FillShimInfoPlist(std::string_view template_data,
+                                             const ShimInfo& info,
+                                             const std::filesystem::path& staging_path);
 
 // Builds the shim at `staging_path` (whose parent folder must exist): Contents/MacOS with the
 // loader, Contents/Info.plist from the template with its "@NAME@" values replaced and the shim's

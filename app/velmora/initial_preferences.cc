@@ -3,8 +3,7 @@
 #include <errno.h>
 
 #include <cstring>
-#include <optional>
-#include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +18,27 @@ constexpr size_t kMaxFileSize = 16 << 20;
 
 }  // namespace
 
+std::optional<std::vector<GURL>> ParseInitialPreferences(std::string_view content,
+                                                         std::string* error) {
+  const nlohmann::json value = nlohmann::json::parse(content, nullptr, /*allow_exceptions=*/false);
+  if (!value.is_object()) {
+    *error = value.is_discarded() ? "not valid JSON" : "not a JSON object";
+    return std::nullopt;
+  }
+  std::vector<GURL> urls;
+  auto tabs = value.find(kFirstRunTabsKey);
+  if (tabs == value.end() || !tabs->is_array())
+    return urls;
+  for (const nlohmann::json& entry : *tabs) {
+    if (!entry.is_string())
+      continue;
+    GURL url(entry.get<std::string>());
+    if (url.is_valid())
+      urls.push_back(std::move(url));
+  }
+  return urls;
+}
+
 InitialPreferences LoadInitialPreferences(bool first_run, const std::filesystem::path& path,
                                           FILE* err) {
   InitialPreferences preferences;
@@ -32,23 +52,15 @@ InitialPreferences LoadInitialPreferences(bool first_run, const std::filesystem:
     }
     return preferences;
   }
-  const nlohmann::json value = nlohmann::json::parse(*content, nullptr, /*allow_exceptions=*/false);
-  if (!value.is_object()) {
+  std::string error;
+  std::optional<std::vector<GURL>> tabs = ParseInitialPreferences(*content, &error);
+  if (!tabs) {
     std::fprintf(err, "%s: ignoring the initial preferences %s: %s\n", branding::kProductName,
-                 path.c_str(), value.is_discarded() ? "not valid JSON" : "not a JSON object");
+                 path.c_str(), error.c_str());
     return preferences;
   }
   preferences.path = path;
-  auto tabs = value.find(kFirstRunTabsKey);
-  if (tabs == value.end() || !tabs->is_array())
-    return preferences;
-  for (const nlohmann::json& entry : *tabs) {
-    if (!entry.is_string())
-      continue;
-    GURL url(entry.get<std::string>());
-    if (url.is_valid())
-      preferences.first_run_tabs.push_back(std::move(url));
-  }
+  preferences.first_run_tabs = std::move(*tabs);
   return preferences;
 }
 

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/url/gurl.h"
@@ -18,6 +21,12 @@ struct InitialPreferences {
   // Its "first_run_tabs": the entries that are strings holding a valid URL, in order.
   std::vector<GURL> first_run_tabs;
 };
+
+// The "first_run_tabs" of an initial-preferences text: the entries that are strings holding a valid
+// URL, in order (none when the member is missing or not a list). Nothing, with `*error` saying why,
+// when the text is not a JSON object.
+std::optional<std::vector<GURL>> ParseInitialPreferences(std::string_view content,
+                                                         std::string* error);
 
 // Only at first run: loads the file at `path` when it exists. A file that cannot be read or is not a
 // JSON object gets one line naming it on `err`, and the start goes on without it.
