@@ -19,13 +19,6 @@
 namespace branding {
 namespace {
 
-const char* Alice() {
-  return "alice";
-}
-const char* NoLogin() {
-  return nullptr;
-}
-
 class AppPreferencesTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -37,7 +30,7 @@ class AppPreferencesTest : public testing::Test {
   }
   void TearDown() override {
     foundation::ResetPendingPreferencesForTesting();
-    SetLoginNameFunctionForTesting(nullptr);
+    SetLoginNameForTesting(std::nullopt);
     folders_.reset();
   }
 
@@ -118,7 +111,7 @@ TEST_F(AppPreferencesTest, LastRunAppBundlePathIsWrittenAtExit) {
 }
 
 TEST_F(AppPreferencesTest, PolicyProvidersReadTheManagedPolicyFile) {
-  SetLoginNameFunctionForTesting(&Alice);
+  SetLoginNameForTesting("alice");
   const std::filesystem::path managed =
       root_ / "Library/Managed Preferences/alice/com.Velmora.Velmora.plist";
   ASSERT_TRUE(mac::WriteInfoPlist(managed, {{"HomepageLocation", std::string("https://a.test/")}},
@@ -147,7 +140,7 @@ TEST_F(AppPreferencesTest, PolicyProvidersReadTheManagedPolicyFile) {
 
 // Without a login name the file path is empty, yet the provider is made for the domain.
 TEST_F(AppPreferencesTest, PolicyProviderWithoutLoginName) {
-  SetLoginNameFunctionForTesting(&NoLogin);
+  SetLoginNameForTesting("");
   ScopedAppForTesting app(temp_dir_.GetPath(), std::string("org.example.Custom"));
   policy::PolicyConnector connector;
   CreateManagedPreferencesProvider(&connector);

@@ -17,6 +17,7 @@
 #include "platform/base/histograms.h"
 #include "platform/base/logging.h"
 #include "platform/base/regular_file.h"
+#include "platform/mac/foundation/preferences.h"
 
 namespace branding {
 namespace {
@@ -28,11 +29,6 @@ constexpr char kVariableShortcutUrl[] = "APP_MODE_SHORTCUT_URL";
 constexpr char kVariableBrowserBundleId[] = "APP_MODE_BROWSER_BUNDLE_ID";
 // Folder that stands for every profile in the data folder of an app shared by all profiles.
 constexpr char kAllProfilesFolder[] = "-";
-
-struct PlistFree {
-  void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
-};
-using Plist = std::unique_ptr<void, PlistFree>;
 
 bool Fail(CreateShimResult code, const std::string& text) {
   LOG(ERROR) << text;
@@ -204,7 +200,7 @@ std::optional<std::string> FillShimInfoPlist(std::string_view template_data,
     return std::nullopt;
   plist_t root = nullptr;
   plist_from_memory(template_data.data(), static_cast<uint32_t>(template_data.size()), &root);
-  Plist dict(root);
+  foundation::PropertyList dict(root);
   if (!root || plist_get_node_type(root) != PLIST_DICT)
     return std::nullopt;
   ReplaceVariables(root, {

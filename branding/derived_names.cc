@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "branding/bundle_identity.h"
@@ -12,11 +13,17 @@
 namespace branding {
 namespace {
 
-const char* SessionLoginName() {
-  return getlogin();
+std::optional<std::string>& LoginNameForTesting() {
+  static auto* login_name = new std::optional<std::string>;
+  return *login_name;
 }
 
-const char* (*g_login_name)() = &SessionLoginName;
+std::string SessionLoginName() {
+  if (LoginNameForTesting())
+    return *LoginNameForTesting();
+  const char* login = getlogin();
+  return login ? login : "";
+}
 
 // printf into a string of any length.
 template <typename... Args>
@@ -70,15 +77,15 @@ std::filesystem::path ManagedPolicyFilePath() {
       foundation::FirstSearchPathFolder(foundation::NSLibraryDirectory, foundation::NSLocalDomainMask);
   if (!library)
     return {};
-  const char* login = g_login_name();
-  if (!login || !*login)
+  const std::string login = SessionLoginName();
+  if (login.empty())
     return {};
   return *library / "Managed Preferences" / login /
          (std::string(BaseBundleIdentifier()) + ".plist");
 }
 
-void SetLoginNameFunctionForTesting(const char* (*login_name)()) {
-  g_login_name = login_name ? login_name : &SessionLoginName;
+void SetLoginNameForTesting(std::optional<std::string> login_name) {
+  LoginNameForTesting() = std::move(login_name);
 }
 
 }  // namespace branding

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,9 +58,9 @@ std::string TemporaryFileName(std::string_view identifier);
 // session's login name + (id + ".plist"). Empty when there is no such folder or no login name.
 std::filesystem::path ManagedPolicyFilePath();
 
-// Replaces the session's login name (getlogin) for this process; nullptr restores it. A function
-// that answers null means no login name.
-void SetLoginNameFunctionForTesting(const char* (*login_name)());
+// Replaces the session's login name (getlogin) for this process: an empty text means none, and
+// nullopt returns to getlogin.
+void SetLoginNameForTesting(std::optional<std::string> login_name);
 
 }  // namespace branding
 

@@ -18,17 +18,10 @@ namespace {
 constexpr char kUserDataDir[] = "/Users/a/Library/Application Support/Velmora";
 constexpr char kUserDataDirDigest[] = "40ff5bc12759617423e276561adb2ef4";
 
-const char* Alice() {
-  return "alice";
-}
-const char* NoLogin() {
-  return nullptr;
-}
-
 class DerivedNamesTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(temp_dir_.CreateUniqueTempDir()); }
-  void TearDown() override { SetLoginNameFunctionForTesting(nullptr); }
+  void TearDown() override { SetLoginNameForTesting(std::nullopt); }
   base::ScopedTempDir temp_dir_;
 };
 
@@ -85,7 +78,7 @@ TEST_F(DerivedNamesTest, AppShimListenerNamesDifferByIdentifierAndDirectory) {
 TEST_F(DerivedNamesTest, ManagedPolicyFilePath) {
   const std::filesystem::path root = temp_dir_.GetPath() / "root";
   foundation::ScopedSearchPathOverrideForTesting folders(temp_dir_.GetPath() / "home", root);
-  SetLoginNameFunctionForTesting(&Alice);
+  SetLoginNameForTesting("alice");
   EXPECT_EQ(ManagedPolicyFilePath(),
             root / "Library/Managed Preferences/alice/com.Velmora.Velmora.plist");
   {
@@ -93,10 +86,10 @@ TEST_F(DerivedNamesTest, ManagedPolicyFilePath) {
     EXPECT_EQ(ManagedPolicyFilePath(),
               root / "Library/Managed Preferences/alice/org.example.Custom.plist");
   }
-  SetLoginNameFunctionForTesting(&NoLogin);
+  SetLoginNameForTesting("");
   EXPECT_EQ(ManagedPolicyFilePath(), std::filesystem::path());
 
-  SetLoginNameFunctionForTesting(&Alice);
+  SetLoginNameForTesting("alice");
   folders.RemoveFolder(foundation::NSLibraryDirectory, foundation::NSLocalDomainMask);
   EXPECT_EQ(ManagedPolicyFilePath(), std::filesystem::path());
 }
