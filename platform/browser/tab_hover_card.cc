@@ -24,7 +24,7 @@ std::u16string HoverCardDomain(const GURL& url) {
   return base::UTF8ToUTF16(url.scheme() + url::kStandardSchemeSeparator + url.host());
 }
 
-HoverCardText UpdateHoverCardText(const HoveredTab& tab) {
+HoverCardText BuildHoverCardText(const HoveredTab& tab) {
   HoverCardText text;
   text.title = tab.title.empty() ? base::UTF8ToUTF16(tab.url.possibly_invalid_spec()) : tab.title;
   text.domain = HoverCardDomain(tab.url);

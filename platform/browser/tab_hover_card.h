@@ -25,9 +25,9 @@ void SetHoverCardTextHook(void (*hook)(const HoveredTab& tab, HoverCardText* tex
 // ("chrome://settings", "chrome-extension://<id>").
 std::u16string HoverCardDomain(const GURL& url);
 
-// UpdateHoverCardText: the title (the URL's text when the tab has none), the domain line, then the
+// The card's lines: the title (the URL's text when the tab has none), the domain line, then the
 // hook.
-HoverCardText UpdateHoverCardText(const HoveredTab& tab);
+HoverCardText BuildHoverCardText(const HoveredTab& tab);
 
 }  // namespace chrome
 
