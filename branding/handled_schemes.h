@@ -12,9 +12,23 @@ namespace branding {
 
 // Both tables must stay in ascending byte order: lookups are binary searches.
 inline constexpr std::string_view kHandledSchemes[17] = {
-    "about",         "blob",     "chrome", "chrome-distiller", "chrome-extension", "chrome-search",
-    "chrome-untrusted", "data",  "devtools", "file",           "filesystem",       "http",
-    "https",         "isolated-app", "velmora", "ws",          "wss",
+    "about",
+    "blob",
+    "chrome",
+    "chrome-distiller",
+    "chrome-extension",
+    "chrome-search",
+    "chrome-untrusted",
+    "data",
+    "devtools",
+    "file",
+    "filesystem",
+    "http",
+    "https",
+    "isolated-app",
+    "velmora",
+    "ws",
+    "wss",
 };
 inline constexpr std::string_view kKillPageHosts[6] = {
     "delayeduithreadhang", "inducebrowsercrashforrealz", "memory-exhaust", "quit", "restart",

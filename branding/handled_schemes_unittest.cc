@@ -22,8 +22,8 @@ TEST(HandledSchemesTest, TablesAreSortedAndEveryEntryIsFound) {
 
 TEST(HandledSchemesTest, FindsNothingElse) {
   const char* const kMissing[] = {
-      "",      "Velmora", "VELMORA", "velmor", "velmoraa", "a",      "zzz", "chrom",
-      "chrome-", "https:", "ftp",    "javascript", "view-source", "abou", "wsss",
+      "",        "Velmora", "VELMORA", "velmor",     "velmoraa",    "a",    "zzz",  "chrom",
+      "chrome-", "https:",  "ftp",     "javascript", "view-source", "abou", "wsss",
   };
   for (const char* scheme : kMissing)
     EXPECT_FALSE(HandledSchemesContains(scheme)) << scheme;

@@ -75,7 +75,8 @@ TEST(InternalUrlsPageTest, PlatformPage) {
   EXPECT_EQ(page.find(">chrome://"), std::string::npos) << page;
   EXPECT_EQ(page.find("Chrome"), std::string::npos) << page;
   // Nothing on the platform's list is removed.
-  EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), std::count(built.begin(), built.end(), '\n'));
+  EXPECT_EQ(std::count(page.begin(), page.end(), '\n'),
+            std::count(built.begin(), built.end(), '\n'));
 }
 
 }  // namespace

@@ -130,7 +130,8 @@ void UpdateHoverCardText(const chrome::HoveredTab& tab, chrome::HoverCardText* t
 bool IsBrowserKillPageUrl(const GURL& url) {
   const GURL judged = ChromeTwin(url);
   return content::IsRendererDebugURL(judged) ||
-         (judged.SchemeIs(url::kChromeUIScheme) && SortedTableContains(kKillPageHosts, judged.host()));
+         (judged.SchemeIs(url::kChromeUIScheme) &&
+          SortedTableContains(kKillPageHosts, judged.host()));
 }
 
 }  // namespace branding

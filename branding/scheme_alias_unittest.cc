@@ -18,9 +18,19 @@ TEST_F(SchemeAliasTest, TypedSchemeAliasTest) {
     const char* scheme;
     bool alias;
   } kCases[] = {
-      {"velmora", true},    {"Velmora", true},      {"VELMORA", true},   {"vElMoRa", true},
-      {"", false},          {"velmor", false},      {"velmoras", false}, {"velmor4", false},
-      {"velmor\xc3", false}, {"\xd6" "elmora", false}, {"chrome", false},
+      {"velmora", true},
+      {"Velmora", true},
+      {"VELMORA", true},
+      {"vElMoRa", true},
+      {"", false},
+      {"velmor", false},
+      {"velmoras", false},
+      {"velmor4", false},
+      {"velmor\xc3", false},
+      {"\xd6"
+       "elmora",
+       false},
+      {"chrome", false},
   };
   for (const auto& c : kCases)
     EXPECT_EQ(IsVelmoraTypedScheme(c.scheme), c.alias) << c.scheme;

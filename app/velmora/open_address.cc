@@ -49,7 +49,8 @@ void PageTextStep(const OpenedPage& page, Lines* lines) {
   if (!source)
     return;
   std::optional<std::string> text;
-  source->StartDataRequest(url, [&text](std::optional<std::string> data) { text = std::move(data); });
+  source->StartDataRequest(url,
+                           [&text](std::optional<std::string> data) { text = std::move(data); });
   if (!text)
     return;
   lines->push_back("page:");

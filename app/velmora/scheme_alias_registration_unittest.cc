@@ -54,8 +54,8 @@ TEST_F(SchemeAliasRegistrationTest, VelmoraIsLastInExactlyFourLists) {
   }
   for (const auto* list :
        {&schemes.referrer_schemes, &schemes.service_worker_schemes, &schemes.local_schemes,
-        &schemes.no_access_schemes, &schemes.csp_bypassing_schemes,
-        &schemes.empty_document_schemes, &schemes.extension_schemes}) {
+        &schemes.no_access_schemes, &schemes.csp_bypassing_schemes, &schemes.empty_document_schemes,
+        &schemes.extension_schemes}) {
     EXPECT_EQ(std::count(list->begin(), list->end(), "velmora"), 0);
   }
   for (const auto& [scheme, handler] : schemes.predefined_handler_schemes)
@@ -84,7 +84,7 @@ TEST_F(SchemeAliasRegistrationTest, RendererRegistersVelmoraRightBeforeChrome) {
   const auto registrations = blink::WebSecurityPolicy::Registrations();
   ASSERT_GE(registrations.size(), 4u);
   const std::vector<std::pair<SchemeRegistration, std::string>> head(registrations.begin(),
-                                                                      registrations.begin() + 4);
+                                                                     registrations.begin() + 4);
   EXPECT_EQ(head, (std::vector<std::pair<SchemeRegistration, std::string>>{
                       {SchemeRegistration::kDisplayIsolated, "velmora"},
                       {SchemeRegistration::kNotAllowingJavascriptUrls, "velmora"},
@@ -94,10 +94,10 @@ TEST_F(SchemeAliasRegistrationTest, RendererRegistersVelmoraRightBeforeChrome) {
   // The feature-dependent registrations are chrome's alone.
   EXPECT_TRUE(blink::WebSecurityPolicy::IsRegistered(SchemeRegistration::kAllowingServiceWorkers,
                                                      "chrome"));
-  EXPECT_FALSE(blink::WebSecurityPolicy::IsRegistered(
-      SchemeRegistration::kAllowingServiceWorkers, "velmora"));
-  EXPECT_FALSE(blink::WebSecurityPolicy::IsRegistered(SchemeRegistration::kCodeCacheWithHashing,
+  EXPECT_FALSE(blink::WebSecurityPolicy::IsRegistered(SchemeRegistration::kAllowingServiceWorkers,
                                                       "velmora"));
+  EXPECT_FALSE(
+      blink::WebSecurityPolicy::IsRegistered(SchemeRegistration::kCodeCacheWithHashing, "velmora"));
 }
 
 TEST_F(SchemeAliasRegistrationTest, WebUIStartsWithThreeRequestableSchemes) {
@@ -236,8 +236,8 @@ TEST_F(SchemeAliasRegistrationTest, HoverCards) {
 }
 
 TEST_F(SchemeAliasRegistrationTest, KillPagesAreRefusedWhereThePlatformChecks) {
-  for (const char* url : {"velmora://quit", "velmora://restart", "chrome://quit/",
-                          "velmora://kill", "velmora://inducebrowsercrashforrealz"}) {
+  for (const char* url : {"velmora://quit", "velmora://restart", "chrome://quit/", "velmora://kill",
+                          "velmora://inducebrowsercrashforrealz"}) {
     EXPECT_EQ(chrome::CheckTabNavigationUrl(GURL(url)),
               std::optional<std::string>("I'm sorry. I'm afraid I can't do that."))
         << url;

@@ -11,8 +11,11 @@ TEST(UtfStringConversionsTest, RoundTripsAndReplacesMalformedInput) {
     const char* back;  // what UTF16ToUTF8 gives for `utf16`
   } kCases[] = {
       {"velmora://settings", u"velmora://settings", "velmora://settings"},
-      {"b\xc3\xbc" "cher \xe2\x82\xac \xf0\x9f\x98\x80", u"b\u00fccher \u20ac \U0001F600",
-       "b\xc3\xbc" "cher \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"b\xc3\xbc"
+       "cher \xe2\x82\xac \xf0\x9f\x98\x80",
+       u"b\u00fccher \u20ac \U0001F600",
+       "b\xc3\xbc"
+       "cher \xe2\x82\xac \xf0\x9f\x98\x80"},
       // A cut sequence, an overlong form and an encoded surrogate each give one U+FFFD.
       {"a\xc3", u"a\uFFFD", "a\xef\xbf\xbd"},
       {"\xc0\xaf", u"\uFFFD", "\xef\xbf\xbd"},

@@ -40,8 +40,9 @@ std::string BuildChromeUrlsPage() {
     html += "<li><a href='" + page + "'>" + page + "</a></li>\n";
   }
   html += "</ul>\n<h2>For Debug</h2>\n";
-  html += "<p>These pages crash, hang or quit parts of the browser; type one into the address bar "
-          "to use it.</p>\n<ul>\n";
+  html +=
+      "<p>These pages crash, hang or quit parts of the browser; type one into the address bar "
+      "to use it.</p>\n<ul>\n";
   for (std::string_view address : kDebugPageUrls)
     html += "<li>" + std::string(address) + "</li>\n";
   html += "</ul>\n";

@@ -64,9 +64,8 @@ OmniboxInputType ClassifyTypedScheme(std::string_view scheme) {
     return OmniboxInputType::URL;
 
   const std::string lower = ToLowerAscii(scheme);
-  if (IsAscii(scheme) &&
-      ((g_handled_scheme_test && g_handled_scheme_test(lower)) || lower == "view-source" ||
-       lower == "javascript" || lower == "data")) {
+  if (IsAscii(scheme) && ((g_handled_scheme_test && g_handled_scheme_test(lower)) ||
+                          lower == "view-source" || lower == "javascript" || lower == "data")) {
     return OmniboxInputType::URL;
   }
   const ClassifierState& state = State();

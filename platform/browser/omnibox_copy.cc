@@ -38,7 +38,8 @@ std::string Unescape(std::string_view text) {
 GURL OriginalArticleUrl(const GURL& url) {
   if (!url.SchemeIs(kDistillerScheme) || url.query().rfind(kArticleParameter, 0) != 0)
     return GURL();
-  const std::string_view value = std::string_view(url.query()).substr(sizeof(kArticleParameter) - 1);
+  const std::string_view value =
+      std::string_view(url.query()).substr(sizeof(kArticleParameter) - 1);
   return GURL(Unescape(value.substr(0, value.find('&'))));
 }
 

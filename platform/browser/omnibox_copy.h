@@ -10,9 +10,9 @@ namespace chrome {
 
 // The location bar's state at the copy.
 struct LocationBarState {
-  GURL current_url;              // the URL of the current navigation entry
-  std::u16string display_text;   // the text shown while nothing is edited
-  std::u16string editing_text;   // the text shown while editing (the full URL)
+  GURL current_url;             // the URL of the current navigation entry
+  std::u16string display_text;  // the text shown while nothing is edited
+  std::u16string editing_text;  // the text shown while editing (the full URL)
   bool user_input_in_progress = false;
 };
 

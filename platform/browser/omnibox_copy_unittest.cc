@@ -15,7 +15,8 @@ TEST(OmniboxCopyTest, ReaderModePageCopiesTheArticle) {
        "https://news.example/a?b=1"},
       {"chrome-distiller://abc/?url=not%20a%20url", "chrome-distiller://abc/?url=not%20a%20url"},
       {"chrome-distiller://abc/?other=1", "chrome-distiller://abc/?other=1"},
-      {"https://example.com/?url=https%3A%2F%2Fx.example%2F", "https://example.com/?url=https%3A%2F%2Fx.example%2F"},
+      {"https://example.com/?url=https%3A%2F%2Fx.example%2F",
+       "https://example.com/?url=https%3A%2F%2Fx.example%2F"},
   };
   for (const auto& c : kCases) {
     LocationBarState state;

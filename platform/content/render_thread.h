@@ -9,8 +9,7 @@ namespace content {
 // Off by default; each gives the chrome scheme one more registration.
 inline constexpr base::Feature kEnableServiceWorkersForChromeScheme{
     "EnableServiceWorkersForChromeScheme", base::FEATURE_DISABLED_BY_DEFAULT};
-inline constexpr base::Feature kWebUICodeCache{"WebUICodeCache",
-                                               base::FEATURE_DISABLED_BY_DEFAULT};
+inline constexpr base::Feature kWebUICodeCache{"WebUICodeCache", base::FEATURE_DISABLED_BY_DEFAULT};
 
 // The embedder's registrations, run at the head of the internal-scheme block, right before those
 // of chrome. Null runs nothing.

@@ -8,8 +8,15 @@ namespace content {
 
 // The chrome: pages that crash, kill or hang a renderer or the GPU process, by host.
 inline constexpr const char* kRendererDebugHosts[] = {
-    "badcastcrash", "crash",    "gpuclean", "gpucrash",          "gpuhang",
-    "hang",         "kill",     "memory-pressure-critical",      "memory-pressure-moderate",
+    "badcastcrash",
+    "crash",
+    "gpuclean",
+    "gpucrash",
+    "gpuhang",
+    "hang",
+    "kill",
+    "memory-pressure-critical",
+    "memory-pressure-moderate",
     "shorthang",
 };
 

@@ -10,8 +10,8 @@
 namespace blink {
 
 enum class SchemeRegistration {
-  kDisplayIsolated,           // other schemes' pages may not display or navigate to it
-  kNotAllowingJavascriptUrls, // its pages may not run javascript: URLs
+  kDisplayIsolated,            // other schemes' pages may not display or navigate to it
+  kNotAllowingJavascriptUrls,  // its pages may not run javascript: URLs
   kWebUI,
   kAllowingServiceWorkers,
   kCodeCacheWithHashing,

@@ -12,9 +12,9 @@ void SetWebUIRequestableSchemesProvider(std::vector<std::string> (*provider)()) 
 }
 
 WebUI::WebUI()
-    : requestable_schemes_(g_requestable_schemes_provider ? g_requestable_schemes_provider()
-                                                          : std::vector<std::string>{"chrome",
-                                                                                     "file"}) {}
+    : requestable_schemes_(g_requestable_schemes_provider
+                               ? g_requestable_schemes_provider()
+                               : std::vector<std::string>{"chrome", "file"}) {}
 
 void WebUI::AddRequestableScheme(std::string_view scheme) {
   requestable_schemes_.emplace_back(scheme);

@@ -2,8 +2,8 @@
 #ifndef PLATFORM_URL_GURL_H_
 #define PLATFORM_URL_GURL_H_
 
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 

@@ -178,12 +178,8 @@ TEST(GurlTest, InvalidUrlKeepsItsScheme) {
     const char* input;
     const char* scheme;
   } kCases[] = {
-      {"velmora:", "velmora"},
-      {"VELMORA://", "velmora"},
-      {"http://", "http"},
-      {"http://exa mple.com/", "http"},
-      {"no scheme here", ""},
-      {"1http://x/", ""},
+      {"velmora:", "velmora"},          {"VELMORA://", "velmora"}, {"http://", "http"},
+      {"http://exa mple.com/", "http"}, {"no scheme here", ""},    {"1http://x/", ""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.input);
