@@ -1,6 +1,7 @@
 #include "branding/scheme_alias.h"
 
 #include "branding/handled_schemes.h"
+#include "platform/base/string_util.h"
 #include "platform/browser/location_bar_model.h"
 #include "platform/content/renderer_debug_url.h"
 #include "platform/content/web_security_policy.h"
@@ -14,20 +15,6 @@ constexpr char16_t kVelmoraDisplayPrefix[] = u"velmora://";
 constexpr char16_t kChromeWord[] = u"chrome";
 constexpr char16_t kVelmoraWord[] = u"velmora";
 constexpr char kChromeSchemePrefix[] = "chrome-";
-
-char16_t ToLowerAscii(char16_t c) {
-  return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
-bool StartsWithIgnoringAsciiCase(std::u16string_view text, std::u16string_view prefix) {
-  if (text.size() < prefix.size())
-    return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (ToLowerAscii(text[i]) != ToLowerAscii(prefix[i]))
-      return false;
-  }
-  return true;
-}
 
 void ReplaceFirst(std::u16string* text, std::u16string_view from, std::u16string_view to) {
   const size_t at = text->find(from);
@@ -64,11 +51,8 @@ bool IsVelmoraTypedScheme(std::string_view scheme) {
   if (scheme.size() != kScheme.size())
     return false;
   for (size_t i = 0; i < scheme.size(); ++i) {
-    const auto c = static_cast<unsigned char>(scheme[i]);
-    if (c >= 0x80)
-      return false;
-    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : scheme[i];
-    if (lower != kScheme[i])
+    if (static_cast<unsigned char>(scheme[i]) >= 0x80 ||
+        base::ToLowerASCII(scheme[i]) != kScheme[i])
       return false;
   }
   return true;
@@ -120,7 +104,7 @@ void UpdateHoverCardText(const chrome::HoveredTab& tab, chrome::HoverCardText* t
   const std::string& scheme = tab.url.scheme();
   if (scheme != url::kChromeUIScheme && scheme.rfind(kChromeSchemePrefix, 0) != 0)
     return;
-  if (!StartsWithIgnoringAsciiCase(text->domain, kChromeWord))
+  if (!base::StartsWithIgnoringASCIICase(text->domain, kChromeWord))
     return;
   std::u16string domain = text->domain;
   ReplaceFirst(&domain, kChromeWord, kVelmoraWord);

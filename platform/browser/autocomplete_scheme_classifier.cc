@@ -1,8 +1,9 @@
 #include "platform/browser/autocomplete_scheme_classifier.h"
 
-#include <algorithm>
 #include <map>
 #include <set>
+
+#include "platform/base/string_util.h"
 
 namespace chrome {
 namespace {
@@ -21,20 +22,6 @@ ClassifierState& State() {
   return *state;
 }
 
-std::string ToLowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 }  // namespace
 
 void SetTypedSchemeAliasTest(bool (*test)(std::string_view scheme)) {
@@ -46,15 +33,15 @@ void SetHandledSchemeTest(bool (*test)(std::string_view scheme)) {
 }
 
 void RegisterProtocolHandlerScheme(std::string_view scheme) {
-  State().protocol_handlers.insert(ToLowerAscii(scheme));
+  State().protocol_handlers.insert(base::ToLowerASCII(scheme));
 }
 
 void SetExternalProtocolState(std::string_view scheme, ExternalProtocolState state) {
-  State().external_states[ToLowerAscii(scheme)] = state;
+  State().external_states[base::ToLowerASCII(scheme)] = state;
 }
 
 void SetOsApplicationScheme(std::string_view scheme) {
-  State().os_applications.insert(ToLowerAscii(scheme));
+  State().os_applications.insert(base::ToLowerASCII(scheme));
 }
 
 OmniboxInputType ClassifyTypedScheme(std::string_view scheme) {
@@ -63,9 +50,10 @@ OmniboxInputType ClassifyTypedScheme(std::string_view scheme) {
   if (g_alias_test && g_alias_test(scheme))
     return OmniboxInputType::URL;
 
-  const std::string lower = ToLowerAscii(scheme);
-  if (IsAscii(scheme) && ((g_handled_scheme_test && g_handled_scheme_test(lower)) ||
-                          lower == "view-source" || lower == "javascript" || lower == "data")) {
+  const std::string lower = base::ToLowerASCII(scheme);
+  if (base::IsStringASCII(scheme) &&
+      ((g_handled_scheme_test && g_handled_scheme_test(lower)) || lower == "view-source" ||
+       lower == "javascript" || lower == "data")) {
     return OmniboxInputType::URL;
   }
   const ClassifierState& state = State();

@@ -6,21 +6,13 @@
 #include <atomic>
 #include <memory>
 
+#include "platform/base/string_util.h"
 #include "platform/url/url_constants.h"
 
 namespace {
 
 bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-std::string ToLowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 void AppendEscaped(unsigned char c, std::string* out) {
@@ -114,7 +106,7 @@ bool GURL::Parse(std::string_view raw) {
   std::string_view scheme;
   if (!url::ExtractScheme(text, &scheme))
     return false;
-  scheme_ = ToLowerAscii(scheme);
+  scheme_ = base::ToLowerASCII(scheme);
   std::string_view rest = std::string_view(text).substr(scheme.size() + 1);
 
   const bool standard = url::IsStandardScheme(scheme_);
@@ -174,7 +166,7 @@ bool GURL::ParseStandard(std::string_view rest) {
   if (uri->hostData.ipFuture.first)
     return false;
   const bool ip6 = uri->hostData.ip6 != nullptr;
-  const std::string raw_host = ToLowerAscii(RangeText(uri->hostText));
+  const std::string raw_host = base::ToLowerASCII(RangeText(uri->hostText));
   if (!ip6 && !std::all_of(raw_host.begin(), raw_host.end(), IsHostChar))
     return false;
   if (raw_host.empty() && scheme_ != url::kFileScheme)

@@ -4,6 +4,7 @@
 #include <array>
 #include <mutex>
 
+#include "platform/base/string_util.h"
 #include "platform/url/url_constants.h"
 
 namespace url {
@@ -20,15 +21,6 @@ bool IsSchemeChar(char c) {
 bool IsValidSchemeName(std::string_view scheme) {
   return !scheme.empty() && IsAsciiAlpha(scheme[0]) &&
          std::all_of(scheme.begin(), scheme.end(), IsSchemeChar);
-}
-
-std::string ToLowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 constexpr size_t kListCount = static_cast<size_t>(SchemeList::kEmptyDocument) + 1;
@@ -55,7 +47,7 @@ Registry& GetRegistry() {
 bool AddScheme(SchemeList list, std::string_view scheme) {
   if (!IsValidSchemeName(scheme))
     return false;
-  const std::string lower = ToLowerAscii(scheme);
+  const std::string lower = base::ToLowerASCII(scheme);
   Registry& registry = GetRegistry();
   std::lock_guard<std::mutex> hold(registry.lock);
   auto& entries = registry.lists[static_cast<size_t>(list)];
@@ -71,7 +63,7 @@ std::vector<std::string> GetSchemes(SchemeList list) {
 }
 
 bool IsSchemeInList(SchemeList list, std::string_view scheme) {
-  const std::string lower = ToLowerAscii(scheme);
+  const std::string lower = base::ToLowerASCII(scheme);
   Registry& registry = GetRegistry();
   std::lock_guard<std::mutex> hold(registry.lock);
   const auto& entries = registry.lists[static_cast<size_t>(list)];
