@@ -77,7 +77,8 @@ class GURL {
   std::string PathForRequest() const;
 
   // This URL with the given parts replaced, parsed and canonicalised again under the resulting
-  // scheme. An invalid URL, or an invalid result, gives the empty URL.
+  // scheme. An invalid URL, or an invalid result, gives the empty URL. A URL without an authority
+  // ignores a host replacement.
   GURL ReplaceComponents(const Replacements& replacements) const;
 
   friend bool operator==(const GURL& a, const GURL& b) { return a.spec_ == b.spec_; }
