@@ -3,7 +3,6 @@
 #include "chrome/updater/request_sender.h"
 
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
 
 #include <memory>
 #include <string>
@@ -28,18 +27,6 @@ struct Result {
   int retry_after_sec = 0;
   bool completed = false;
 };
-
-std::string HexSha256(const std::string& data) {
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest);
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char byte : digest) {
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 15];
-  }
-  return text;
-}
 
 class RequestSenderTest : public testing::Test {
  protected:
@@ -198,7 +185,7 @@ TEST_F(RequestSenderTest, TheCupParametersJoinAnExistingQuery) {
   EXPECT_EQ(request.path, "/update");
   const std::string prefix = "os=mac&cup2key=1:";
   ASSERT_EQ(request.query.compare(0, prefix.size(), prefix), 0) << request.query;
-  const std::string suffix = "&cup2hreq=" + HexSha256(kBody);
+  const std::string suffix = "&cup2hreq=" + update_server_testing::HexSha256(kBody);
   EXPECT_EQ(request.query.substr(request.query.size() - suffix.size()), suffix) << request.query;
   EXPECT_EQ(request.body, kBody);
   EXPECT_EQ(request.headers.at("content-type"), "application/json");

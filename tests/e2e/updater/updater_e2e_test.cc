@@ -67,6 +67,14 @@ void InstallStandIn(const char* built, const fs::path& at) {
   ASSERT_EQ(chmod(at.c_str(), 0755), 0);
 }
 
+// The subcommand of each launchctl run, oldest first.
+std::vector<std::string> Subcommands(const std::vector<Call>& calls) {
+  std::vector<std::string> subcommands;
+  for (const Call& call : calls)
+    subcommands.push_back(call.args.empty() ? "" : call.args[0]);
+  return subcommands;
+}
+
 bool IsEmptyDictionary(const fs::path& path) {
   foundation::PropertyList value = foundation::ReadPropertyListFile(path);
   return value && plist_get_node_type(value.get()) == PLIST_DICT &&
@@ -178,9 +186,7 @@ TEST_F(WakeJobTest, AFailedBootstrapRestoresTheBackupButStillFails) {
   }
   EXPECT_EQ(Read(kSystemPlist), old_job);
   std::vector<Call> calls = ReadCalls();
-  ASSERT_EQ(calls.size(), 3u);
-  EXPECT_EQ(calls[0].args[0], "bootout");
-  EXPECT_EQ(calls[1].args[0], "bootstrap");
+  ASSERT_EQ(Subcommands(calls), (std::vector<std::string>{"bootout", "bootstrap", "bootstrap"}));
   EXPECT_NE(calls[1].file.find("--wake-all"), std::string::npos);
   EXPECT_EQ(calls[2].args, (std::vector<std::string>{"bootstrap", "system", kSystemPlist}));
   EXPECT_EQ(calls[2].file, old_job);
@@ -228,9 +234,7 @@ TEST_F(WakeJobTest, AFailedWriteLoadsTheOldJobAgain) {
   EXPECT_FALSE(log.Contains("Failed to restore backup plist."));
   EXPECT_EQ(Read(kSystemPlist), old_job);
   std::vector<Call> calls = ReadCalls();
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].args[0], "bootout");
-  EXPECT_EQ(calls[1].args[0], "bootstrap");
+  ASSERT_EQ(Subcommands(calls), (std::vector<std::string>{"bootout", "bootstrap"}));
   EXPECT_EQ(calls[1].file, old_job);
   umount("/Library/LaunchDaemons");
 }

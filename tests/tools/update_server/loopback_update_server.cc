@@ -65,6 +65,10 @@ bool SendAll(int fd, const std::string& data) {
 
 }  // namespace
 
+std::string HexSha256(const std::string& data) {
+  return Hex(Sha256(data));
+}
+
 std::string MakeServerProof(const std::string& private_key_pem,
                             const std::string& request_body,
                             const std::string& response,

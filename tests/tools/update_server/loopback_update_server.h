@@ -58,6 +58,9 @@ class LoopbackUpdateServer {
   std::thread thread_;
 };
 
+// Lower-case hex SHA-256 of `data`, as cup2hreq and the proof carry it.
+std::string HexSha256(const std::string& data);
+
 // The proof of `response` to the signed request (`request_body`, `cup2key`) with `private_key_pem`.
 std::string MakeServerProof(const std::string& private_key_pem,
                             const std::string& request_body,
