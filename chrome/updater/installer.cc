@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <cstring>
 #include <vector>
 
@@ -57,9 +59,10 @@ bool IsPrivateFolder(const std::filesystem::path& folder) {
          info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// Capped so that it fits poll's timeout.
 int64_t MillisecondsLeft(int64_t deadline) {
   const int64_t left = deadline - base::MonotonicMicroseconds();
-  return left <= 0 ? 0 : (left + 999) / 1000;
+  return left <= 0 ? 0 : std::min<int64_t>((left + 999) / 1000, std::numeric_limits<int>::max());
 }
 
 // Reads the script's output until its end, a read error or the deadline; keeps at most
@@ -116,7 +119,9 @@ int RunScript(const std::filesystem::path& script,
     ::close(fds[0]);
     return kErrorScriptFailedToRun;
   }
-  const int64_t deadline = base::MonotonicMicroseconds() + time_limit.count();
+  const int64_t now = base::MonotonicMicroseconds();
+  const int64_t deadline =
+      now + std::clamp<int64_t>(time_limit.count(), 0, std::numeric_limits<int64_t>::max() - now);
   const std::string output = ReadOutput(fds[0], deadline);
   ::close(fds[0]);
   VLOG(1) << "Output from " << script.filename().string() << ": " << output;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 #include "platform/base/monotonic_time.h"
 
@@ -54,10 +55,13 @@ bool Process::WaitForExitWithTimeout(std::chrono::milliseconds timeout, int* exi
   }
   // A pidfd turns readable when the child ends, so the wait needs no polling loop.
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
-  const int64_t deadline =
-      MonotonicMicroseconds() + std::chrono::duration_cast<std::chrono::microseconds>(timeout).count();
+  const int64_t now = MonotonicMicroseconds();
+  const int64_t limit_ms =
+      std::clamp<int64_t>(timeout.count(), 0, (std::numeric_limits<int64_t>::max() - now) / 1000);
+  const int64_t deadline = now + limit_ms * 1000;
   for (;;) {
-    const int64_t left_ms = (deadline - MonotonicMicroseconds() + 999) / 1000;
+    const int64_t left_ms = std::min<int64_t>((deadline - MonotonicMicroseconds() + 999) / 1000,
+                                              std::numeric_limits<int>::max());
     if (pidfd >= 0) {
       pollfd entry = {pidfd, POLLIN, 0};
       if (left_ms > 0)
