@@ -185,8 +185,7 @@ bool ConfigureCrashUploads(CrashClient* client, UpdaterScope scope) {
 }
 
 bool AnyAppAllowsCrashUploads(const std::filesystem::path& application_support) {
-  const ScopedFd folder(
-      ::open(application_support.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const ScopedFd folder(::open(application_support.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return folder.is_valid() && AnyAppAllowsCrashUploadsAt(folder.get(), std::nullopt);
 }
 

@@ -1,6 +1,6 @@
 // The updater's crash reporting: the handler it starts for itself, and whether its reports may be
-// uploaded. Uploads are switched on when the installer's tag, the usage-statistics variable or one of
-// the product's apps allows them, and never switched off here.
+// uploaded. Uploads are switched on when the installer's tag, the usage-statistics variable or one
+// of the product's apps allows them, and never switched off here.
 #ifndef CHROME_UPDATER_CRASH_REPORTING_H_
 #define CHROME_UPDATER_CRASH_REPORTING_H_
 

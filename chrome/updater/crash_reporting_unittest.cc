@@ -95,9 +95,9 @@ TEST_F(CrashReportingTest, OnlyTheValueOneOfTheVariableIsConsent) {
     const char* value;
     bool consent;
   } cases[] = {
-      {kVariable, "1", true},          {kVariable, "true", false}, {kVariable, "yes", false},
-      {kVariable, "0", false},         {kVariable, "", false},     {kVariable, "1 ", false},
-      {kFlippedVariable, "1", true},   {kFlippedVariable, "yes", false},
+      {kVariable, "1", true},        {kVariable, "true", false},       {kVariable, "yes", false},
+      {kVariable, "0", false},       {kVariable, "", false},           {kVariable, "1 ", false},
+      {kFlippedVariable, "1", true}, {kFlippedVariable, "yes", false},
   };
   EXPECT_FALSE(ConfigureFresh());
   for (const auto& test : cases) {
@@ -256,7 +256,9 @@ TEST_F(CrashReportingTest, TheHandlerIsTheRunningProgramWithTheScopesArguments) 
     std::vector<std::string> arguments;
   } cases[] = {
       {UpdaterScope::kUser, {"VelmoraUpdater"}, {"--crash-handler"}},
-      {UpdaterScope::kUser, {"VelmoraUpdater", "--monitor-self"}, {"--crash-handler", "--monitor-self"}},
+      {UpdaterScope::kUser,
+       {"VelmoraUpdater", "--monitor-self"},
+       {"--crash-handler", "--monitor-self"}},
       {UpdaterScope::kSystem, {"VelmoraUpdater"}, {"--crash-handler", "--system"}},
       {UpdaterScope::kSystem,
        {"VelmoraUpdater", "--monitor-self"},
@@ -273,10 +275,10 @@ TEST_F(CrashReportingTest, TheHandlerIsTheRunningProgramWithTheScopesArguments) 
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(fs::exists(record)) << "waited 30 s for the handler to note its arguments";
     const fs::path database = *EnsureCrashDatabaseFolder(test.scope);
-    std::string expected = "--database=" + database.string() + "\n--metrics-dir=" +
-                           database.string() + "\n--url=https://crash.updater-platform.invalid/cr/report\n" +
-                           "--annotation=prod=VelmoraUpdater\n--annotation=ver=129.0.6668.1\n" +
-                           "--restartable\n";
+    std::string expected =
+        "--database=" + database.string() + "\n--metrics-dir=" + database.string() +
+        "\n--url=https://crash.updater-platform.invalid/cr/report\n" +
+        "--annotation=prod=VelmoraUpdater\n--annotation=ver=129.0.6668.1\n" + "--restartable\n";
     for (const std::string& argument : test.arguments)
       expected += argument + "\n";
     EXPECT_EQ(base::ReadFileToString(record), expected);

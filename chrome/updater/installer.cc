@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "chrome/updater/updater_branding.h"

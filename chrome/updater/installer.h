@@ -21,9 +21,9 @@ inline constexpr int kErrorScriptFailedToRun = -9;
 inline constexpr int kErrorNoPipe = -10;
 
 // The scripts, in the order they are tried.
-inline constexpr const char* kInstallScriptNames[] = {
-    ".preinstall",  ".keystone_preinstall", ".install",
-    ".keystone_install", ".postinstall", ".keystone_postinstall"};
+inline constexpr const char* kInstallScriptNames[] = {".preinstall",  ".keystone_preinstall",
+                                                      ".install",     ".keystone_install",
+                                                      ".postinstall", ".keystone_postinstall"};
 
 // Most output of one script that is kept and logged; the rest is read and dropped.
 inline constexpr size_t kMaxScriptOutput = 64 * 1024;

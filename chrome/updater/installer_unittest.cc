@@ -134,8 +134,8 @@ TEST_F(InstallerTest, AnUnpackFolderThatIsMissingOrOpenToOthersRunsNothing) {
   EXPECT_EQ(RunArchiveInstaller("/x", "", "", std::nullopt, UpdaterScope::kUser, base::Version(),
                                 false, 60s, temp_.GetPath() / "absent"),
             kErrorNoUnpackFolder);
-  EXPECT_TRUE(log.Contains("File path (" + (temp_.GetPath() / "absent").string() +
-                           ") does not exist."));
+  EXPECT_TRUE(
+      log.Contains("File path (" + (temp_.GetPath() / "absent").string() + ") does not exist."));
 }
 
 TEST_F(InstallerTest, AScriptSwappedForALinkIsNotRun) {
@@ -166,7 +166,7 @@ TEST_F(InstallerTest, ScriptsSeeExactlyTheInstallerEnvironment) {
        {{"UPDATE_IS_MACHINE", "0"},
         {"VELMORA_USAGE_STATS_ENABLED", "1"},
         {"PATH", "/bin:/usr/bin:" + (home_ / "Library/Velmora/VelmoraSoftwareUpdate/"
-                                              "VelmoraSoftwareUpdate.bundle/Contents/Helpers")
+                                             "VelmoraSoftwareUpdate.bundle/Contents/Helpers")
                                         .string()}}},
       {UpdaterScope::kSystem,
        fs::path("/tmp/installer data"),
@@ -175,16 +175,17 @@ TEST_F(InstallerTest, ScriptsSeeExactlyTheInstallerEnvironment) {
         {"VELMORA_USAGE_STATS_ENABLED", "0"},
         {"INSTALLERDATA", "/tmp/installer data"},
         {"PATH", "/bin:/usr/bin:" + (temp_.GetPath() / "root/Library/Velmora/"
-                                                        "VelmoraSoftwareUpdate/"
-                                                        "VelmoraSoftwareUpdate.bundle/Contents/"
-                                                        "Helpers")
+                                                       "VelmoraSoftwareUpdate/"
+                                                       "VelmoraSoftwareUpdate.bundle/Contents/"
+                                                       "Helpers")
                                         .string()}}},
   };
   for (const auto& test : cases) {
     ASSERT_EQ(Run(60s, test.scope, test.installer_data, test.usage_stats), 0);
     std::map<std::string, std::string> expected = {
         {"KS_TICKET_AP", "stable-ap"},
-        {"KS_TICKET_SERVER_URL", "https://" + std::string(velmora::settings::kUpdateServerHost) + "/update"},
+        {"KS_TICKET_SERVER_URL",
+         "https://" + std::string(velmora::settings::kUpdateServerHost) + "/update"},
         {"KS_TICKET_XC_PATH", "/Applications/App.app"},
         {"PREVIOUS_VERSION", "1.2.3"},
         {"SERVER_ARGS", "--server-arg"},
@@ -217,9 +218,10 @@ TEST_F(InstallerTest, ScriptsInheritNoDescriptorAndReadFromDevNull) {
   ASSERT_GE(leaked, 0);
   const int high = dup2(leaked, 77);
   ASSERT_EQ(high, 77);
-  AddScript(".install", "test -e /proc/$$/fd/77 && exit 10\n"
-                        "test \"$(readlink /proc/$$/fd/0)\" = /dev/null || exit 11\n"
-                        "exit 0");
+  AddScript(".install",
+            "test -e /proc/$$/fd/77 && exit 10\n"
+            "test \"$(readlink /proc/$$/fd/0)\" = /dev/null || exit 11\n"
+            "exit 0");
   EXPECT_EQ(Run(), 0);
   close(high);
   close(leaked);

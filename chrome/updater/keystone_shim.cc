@@ -124,8 +124,8 @@ bool DeployKeystoneShim(UpdaterScope scope) {
     return false;
   }
   if (!base::CreateDirectory(*folder)) {
-    LOG(ERROR) << "Failed to create '" << folder->string() << "' directory: "
-               << std::strerror(errno);
+    LOG(ERROR) << "Failed to create '" << folder->string()
+               << "' directory: " << std::strerror(errno);
     return false;
   }
   if (system) {

@@ -15,7 +15,8 @@ namespace {
 std::atomic<bool> g_own_update_server_flag{false};
 
 // `url` with the CUP parameters added to its query; the fragment is dropped, as it is never sent.
-GURL WithCupParameters(const GURL& url, const client_update_protocol::Ecdsa::RequestParameters& cup) {
+GURL WithCupParameters(const GURL& url,
+                       const client_update_protocol::Ecdsa::RequestParameters& cup) {
   std::string spec = url.spec();
   if (url.has_ref())
     spec.resize(spec.size() - url.ref().size() - 1);
@@ -73,8 +74,8 @@ void RequestSender::Send(const std::vector<GURL>& urls,
     return;
   }
   if (use_signing_) {
-    std::optional<std::string> key =
-        client_update_protocol::DecodePublicKey(own_server ? keys_.own_server_key : keys_.default_key);
+    std::optional<std::string> key = client_update_protocol::DecodePublicKey(
+        own_server ? keys_.own_server_key : keys_.default_key);
     if (!key) {
       Complete(kErrorMissingPublicKey, "", -1);
       return;

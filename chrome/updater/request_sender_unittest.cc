@@ -168,9 +168,9 @@ TEST_F(RequestSenderTest, ErrorsBeforeAnyRequest) {
     EXPECT_EQ(Send({OwnUrl(a_)}, true, {key, update_server_testing::kDefaultTestPublicKey}).error,
               kErrorMissingPublicKey)
         << key;
-    EXPECT_EQ(Send({PlatformUrl(a_)}, true, {update_server_testing::kOwnServerTestPublicKey, key})
-                  .error,
-              kErrorMissingPublicKey)
+    EXPECT_EQ(
+        Send({PlatformUrl(a_)}, true, {update_server_testing::kOwnServerTestPublicKey, key}).error,
+        kErrorMissingPublicKey)
         << key;
   }
   EXPECT_TRUE(a_.requests().empty());
@@ -178,7 +178,8 @@ TEST_F(RequestSenderTest, ErrorsBeforeAnyRequest) {
 
 TEST_F(RequestSenderTest, TheCupParametersJoinAnExistingQuery) {
   Send({OwnUrl(a_, "/update?os=mac#top")}, true,
-       {update_server_testing::kOwnServerTestPublicKey, update_server_testing::kDefaultTestPublicKey},
+       {update_server_testing::kOwnServerTestPublicKey,
+        update_server_testing::kDefaultTestPublicKey},
        {{"X-Goog-Update-Interactivity", "fg"}});
   ASSERT_EQ(a_.requests().size(), 1u);
   const update_server_testing::Request request = a_.requests()[0];

@@ -65,8 +65,7 @@ foundation::PropertyList CreateWakeJobDictionary(UpdaterScope scope) {
   plist_dict_set_item(dict, "ProgramArguments", arguments);
   plist_dict_set_item(dict, "StartInterval", plist_new_uint(kWakeJobIntervalSeconds));
   plist_dict_set_item(dict, "AbandonProcessGroup", plist_new_bool(1));
-  plist_dict_set_item(dict, "LimitLoadToSessionType",
-                      plist_new_string(system ? "System" : "Aqua"));
+  plist_dict_set_item(dict, "LimitLoadToSessionType", plist_new_string(system ? "System" : "Aqua"));
   return dictionary;
 }
 
@@ -85,9 +84,8 @@ bool RegisterWakeJob(UpdaterScope scope) {
     VLOG(1) << "Failed to create " << folder.string();
     return false;
   }
-  if (existed &&
-      foundation::PropertyListsEqual(foundation::ReadPropertyListFile(*path).get(),
-                                     dictionary.get())) {
+  if (existed && foundation::PropertyListsEqual(foundation::ReadPropertyListFile(*path).get(),
+                                                dictionary.get())) {
     VLOG(2) << "Skipping unnecessary update to " << path->string();
     return true;
   }

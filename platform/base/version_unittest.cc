@@ -14,9 +14,17 @@ TEST(VersionTest, OnlyDottedDecimalComponentsAreValid) {
     const char* text;
     const char* string;
   } cases[] = {
-      {"129.0.6668.1", "129.0.6668.1"}, {"7", "7"},   {"01.2", "1.2"},      {"", "invalid"},
-      {"1..2", "invalid"},              {"1.", "invalid"}, {".1", "invalid"}, {"1.2a", "invalid"},
-      {"-1.2", "invalid"},              {"4294967296", "invalid"}, {"1 .2", "invalid"},
+      {"129.0.6668.1", "129.0.6668.1"},
+      {"7", "7"},
+      {"01.2", "1.2"},
+      {"", "invalid"},
+      {"1..2", "invalid"},
+      {"1.", "invalid"},
+      {".1", "invalid"},
+      {"1.2a", "invalid"},
+      {"-1.2", "invalid"},
+      {"4294967296", "invalid"},
+      {"1 .2", "invalid"},
   };
   for (const auto& test : cases) {
     EXPECT_EQ(Version(test.text).GetString(), test.string) << test.text;

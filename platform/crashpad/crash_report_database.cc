@@ -115,8 +115,8 @@ std::unique_ptr<CrashReportDatabase> CrashReportDatabase::InitializeWithoutCreat
 }
 
 std::optional<SettingsData> CrashReportDatabase::ReadSettings() const {
-  const int fd = ::openat(folder_fd_, kSettingsFileName,
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd =
+      ::openat(folder_fd_, kSettingsFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
     return std::nullopt;
   struct stat info;

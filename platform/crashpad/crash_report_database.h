@@ -76,7 +76,9 @@ class CrashReportDatabase {
   friend class Settings;
   CrashReportDatabase(int folder_fd, std::filesystem::path writable_path);
   std::optional<SettingsData> ReadSettings() const;
-  OperationStatus ListReports(const char* folder, bool completed, std::vector<Report>* reports) const;
+  OperationStatus ListReports(const char* folder,
+                              bool completed,
+                              std::vector<Report>* reports) const;
 
   int folder_fd_;
   std::filesystem::path writable_path_;  // empty when read-only

@@ -15,9 +15,9 @@ namespace fs = std::filesystem;
 TEST(CrashReportDatabaseTest, SettingsParseStrictly) {
   EXPECT_EQ(ParseSettings("uploads_enabled=1\n")->uploads_enabled, true);
   EXPECT_EQ(ParseSettings("uploads_enabled=0\n")->uploads_enabled, false);
-  for (const char* bad : {"", "uploads_enabled=1", "uploads_enabled=true\n", "uploads_enabled=1\n\n",
-                          "uploads_enabled=1\nuploads_enabled=0\n", "other=1\nuploads_enabled=1\n",
-                          " uploads_enabled=1\n"}) {
+  for (const char* bad : {"", "uploads_enabled=1", "uploads_enabled=true\n",
+                          "uploads_enabled=1\n\n", "uploads_enabled=1\nuploads_enabled=0\n",
+                          "other=1\nuploads_enabled=1\n", " uploads_enabled=1\n"}) {
     EXPECT_FALSE(ParseSettings(bad)) << bad;
   }
 }

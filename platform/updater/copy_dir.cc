@@ -47,7 +47,9 @@ bool RemoveAttribute(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool CopyDir(const std::filesystem::path& from, const std::filesystem::path& to, bool world_readable) {
+bool CopyDir(const std::filesystem::path& from,
+             const std::filesystem::path& to,
+             bool world_readable) {
   struct stat info;
   if (::lstat(from.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
     return false;

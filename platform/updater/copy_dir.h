@@ -14,7 +14,9 @@ inline constexpr char kQuarantineAttribute[] = "user.com.apple.quarantine";
 // anyone may execute get 0755 with `world_readable`, else 0700; other files 0644 or 0600. Links
 // are copied as links, never followed; other kinds of entries are left out. False on the first
 // failure.
-bool CopyDir(const std::filesystem::path& from, const std::filesystem::path& to, bool world_readable);
+bool CopyDir(const std::filesystem::path& from,
+             const std::filesystem::path& to,
+             bool world_readable);
 
 // Removes the quarantine attribute from `path` and everything below it, following no link. An
 // entry without the attribute, or a file system without extended attributes, is fine.

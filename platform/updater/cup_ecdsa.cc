@@ -110,9 +110,9 @@ std::optional<std::string> DecodePublicKey(std::string_view base64) {
   if (base64.empty() || base64.size() % 4 != 0)
     return std::nullopt;
   std::vector<unsigned char> decoded(base64.size() / 4 * 3);
-  const int length = EVP_DecodeBlock(decoded.data(),
-                                     reinterpret_cast<const unsigned char*>(base64.data()),
-                                     static_cast<int>(base64.size()));
+  const int length =
+      EVP_DecodeBlock(decoded.data(), reinterpret_cast<const unsigned char*>(base64.data()),
+                      static_cast<int>(base64.size()));
   if (length < 0)
     return std::nullopt;
   // EVP_DecodeBlock counts the padding as zero bytes; more than two pads is no base64.
@@ -165,10 +165,9 @@ bool Ecdsa::ValidateResponse(std::string_view response_body, std::string_view se
     return false;
   const bool valid =
       EVP_DigestVerifyInit(context, nullptr, EVP_sha256(), nullptr, key_->pkey.get()) == 1 &&
-      EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature->data()),
-                       signature->size(),
-                       reinterpret_cast<const unsigned char*>(signed_data.data()),
-                       signed_data.size()) == 1;
+      EVP_DigestVerify(
+          context, reinterpret_cast<const unsigned char*>(signature->data()), signature->size(),
+          reinterpret_cast<const unsigned char*>(signed_data.data()), signed_data.size()) == 1;
   EVP_MD_CTX_free(context);
   return valid;
 }

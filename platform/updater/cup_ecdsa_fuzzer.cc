@@ -8,7 +8,8 @@
 
 namespace {
 constexpr char kKey[] =
-    "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEuzLQNsGlW4jmefIQiJpilosc1j2ukgoSdpDSA7WG4EJrX3Qklztd8qDlYRs"
+    "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEuzLQNsGlW4jmefIQiJpilosc1j2ukgoSdpDSA7WG4EJrX3Qklztd8qDlYR"
+    "s"
     "CICVKNNe9lJ4s8C7d3IT5Ka5doQ==";
 }  // namespace
 
@@ -16,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   client_update_protocol::DecodePublicKey(input);
   static const std::unique_ptr<client_update_protocol::Ecdsa> signer = [] {
-    auto made = client_update_protocol::Ecdsa::Create(
-        1, *client_update_protocol::DecodePublicKey(kKey));
+    auto made =
+        client_update_protocol::Ecdsa::Create(1, *client_update_protocol::DecodePublicKey(kKey));
     made->SignRequest("<request/>");
     return made;
   }();

@@ -36,8 +36,8 @@ TEST(CupEcdsaTest, AcceptsOnlyTheProofOfThisRequestAndResponse) {
       signature,
       signature + ":",
       ":" + cup.hash,
-      signature + ":" + std::string(64, '0'),   // another request
-      signature + "00:" + cup.hash,             // damaged signature
+      signature + ":" + std::string(64, '0'),  // another request
+      signature + "00:" + cup.hash,            // damaged signature
       signature.substr(2) + ":" + cup.hash,
       "zz" + signature.substr(2) + ":" + cup.hash,
       "\"" + proof,

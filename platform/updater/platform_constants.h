@@ -7,7 +7,8 @@
 
 namespace updater {
 
-inline constexpr char kPlatformCrashUploadUrl[] = "https://crash.updater-platform.invalid/cr/report";
+inline constexpr char kPlatformCrashUploadUrl[] =
+    "https://crash.updater-platform.invalid/cr/report";
 inline constexpr char kPlatformAppLogoUrl[] = "https://logos.updater-platform.invalid/appLogos/";
 // The platform's own app id of the updater.
 inline constexpr char kPlatformUpdaterAppId[] = "{44fc7fe2-65ce-487c-93f4-edee46eeaaab}";

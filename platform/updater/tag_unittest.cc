@@ -11,14 +11,10 @@ TEST(TagTest, UsageStatsIsReadFromAWellFormedTag) {
     bool valid;
     std::optional<bool> usage_stats;
   } cases[] = {
-      {"appguid={x}&usagestats=1", true, true},
-      {"usagestats=0", true, false},
-      {"appguid={x}", true, std::nullopt},
-      {"", true, std::nullopt},
-      {"usagestats=true", false, std::nullopt},
-      {"usagestats=1&usagestats=1", false, std::nullopt},
-      {"usagestats", false, std::nullopt},
-      {"=1&usagestats=1", false, std::nullopt},
+      {"appguid={x}&usagestats=1", true, true}, {"usagestats=0", true, false},
+      {"appguid={x}", true, std::nullopt},      {"", true, std::nullopt},
+      {"usagestats=true", false, std::nullopt}, {"usagestats=1&usagestats=1", false, std::nullopt},
+      {"usagestats", false, std::nullopt},      {"=1&usagestats=1", false, std::nullopt},
   };
   for (const auto& test : cases) {
     const std::optional<TagArgs> args = ParseTagArgs(test.tag);

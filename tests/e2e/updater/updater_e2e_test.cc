@@ -33,7 +33,8 @@ using launchctl_testing::Call;
 using launchctl_testing::ReadCalls;
 
 constexpr char kHome[] = "/root";
-constexpr char kSystemPlist[] = "/Library/LaunchDaemons/com.Velmora.VelmoraUpdater.wake.system.plist";
+constexpr char kSystemPlist[] =
+    "/Library/LaunchDaemons/com.Velmora.VelmoraUpdater.wake.system.plist";
 constexpr char kUserPlist[] = "/root/Library/LaunchAgents/com.Velmora.VelmoraUpdater.wake.plist";
 constexpr char kUpdaterApp[] =
     "/Library/Application Support/Velmora/VelmoraUpdater/129.0.6668.1/VelmoraUpdater.app";
@@ -136,10 +137,18 @@ TEST_F(WakeJobTest, EachScopeGetsItsDictionary) {
     std::vector<std::string> extra;
     const char* session;
   } cases[] = {
-      {UpdaterScope::kUser, kUserPlist, "com.Velmora.VelmoraUpdater.wake",
-       "/root/Library/Application Support/Velmora/VelmoraUpdater", {}, "Aqua"},
-      {UpdaterScope::kSystem, kSystemPlist, "com.Velmora.VelmoraUpdater.wake.system",
-       "/Library/Application Support/Velmora/VelmoraUpdater", {"--system"}, "System"},
+      {UpdaterScope::kUser,
+       kUserPlist,
+       "com.Velmora.VelmoraUpdater.wake",
+       "/root/Library/Application Support/Velmora/VelmoraUpdater",
+       {},
+       "Aqua"},
+      {UpdaterScope::kSystem,
+       kSystemPlist,
+       "com.Velmora.VelmoraUpdater.wake.system",
+       "/Library/Application Support/Velmora/VelmoraUpdater",
+       {"--system"},
+       "System"},
   };
   for (const auto& test : cases) {
     ASSERT_TRUE(RegisterWakeJob(test.scope));
@@ -149,14 +158,17 @@ TEST_F(WakeJobTest, EachScopeGetsItsDictionary) {
     arguments.insert(arguments.end(), test.extra.begin(), test.extra.end());
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-        "<key>Label</key><string>" + std::string(test.label) + "</string>"
+        "<key>Label</key><string>" +
+        std::string(test.label) +
+        "</string>"
         "<key>ProgramArguments</key><array>";
     for (const std::string& argument : arguments)
       xml += "<string>" + argument + "</string>";
-    xml += "</array><key>StartInterval</key><integer>3600</integer>"
-           "<key>AbandonProcessGroup</key><true/>"
-           "<key>LimitLoadToSessionType</key><string>" + std::string(test.session) +
-           "</string></dict></plist>";
+    xml +=
+        "</array><key>StartInterval</key><integer>3600</integer>"
+        "<key>AbandonProcessGroup</key><true/>"
+        "<key>LimitLoadToSessionType</key><string>" +
+        std::string(test.session) + "</string></dict></plist>";
     plist_t expected = nullptr;
     plist_from_memory(xml.data(), static_cast<uint32_t>(xml.size()), &expected);
     ASSERT_NE(expected, nullptr);
@@ -168,8 +180,9 @@ TEST_F(WakeJobTest, EachScopeGetsItsDictionary) {
   }
   const auto registered = launch_services_.calls();
   ASSERT_EQ(registered.size(), 2u);
-  EXPECT_EQ(registered[1].first,
-            fs::path("/Library/Application Support/Velmora/VelmoraUpdater/Current/VelmoraUpdater.app"));
+  EXPECT_EQ(
+      registered[1].first,
+      fs::path("/Library/Application Support/Velmora/VelmoraUpdater/Current/VelmoraUpdater.app"));
   EXPECT_TRUE(registered[1].second);
 }
 
@@ -317,7 +330,8 @@ TEST_F(ShimTest, UserDeploymentIsOwnerOnlyAndLeavesModesAndLaunchDaemonsAlone) {
   EXPECT_EQ(Mode("/root/Library/Velmora"), 0750);
   EXPECT_EQ(Read("/root/Library/LaunchDaemons/org.chromium.Keystone.daemon.plist"), daemon);
   EXPECT_FALSE(fs::exists("/Library/LaunchDaemons"));
-  EXPECT_TRUE(IsEmptyDictionary("/root/Library/LaunchAgents/org.chromium.Keystone.xpcservice.plist"));
+  EXPECT_TRUE(
+      IsEmptyDictionary("/root/Library/LaunchAgents/org.chromium.Keystone.xpcservice.plist"));
   EXPECT_FALSE(fs::exists("/root/Library/LaunchAgents/org.chromium.Keystone.agent.plist"));
 }
 
@@ -360,8 +374,8 @@ TEST_F(ShimTest, DeletesFollowNoLinks) {
                                ShimFolder(UpdaterScope::kSystem) / "VelmoraSoftwareUpdate.bundle");
   ASSERT_TRUE(DeployKeystoneShim(UpdaterScope::kSystem));
   EXPECT_EQ(Read("/srv/elsewhere/keep"), "mine");
-  EXPECT_TRUE(fs::is_directory(fs::symlink_status(ShimFolder(UpdaterScope::kSystem) /
-                                                  "VelmoraSoftwareUpdate.bundle")));
+  EXPECT_TRUE(fs::is_directory(
+      fs::symlink_status(ShimFolder(UpdaterScope::kSystem) / "VelmoraSoftwareUpdate.bundle")));
 }
 
 TEST_F(ShimTest, EveryLegacyPlistIsTriedAndEachFailureCounts) {
@@ -377,7 +391,8 @@ TEST_F(ShimTest, NoShimInTheUpdaterIsAFailure) {
   fs::remove_all(fs::path(kUpdaterApp) / "Contents/Helpers");
   ScopedLogCaptureForTesting log;
   EXPECT_FALSE(DeployKeystoneShim(UpdaterScope::kUser));
-  EXPECT_TRUE(log.Contains("Path to the Keystone bundle does not exist! " + std::string(kUpdaterApp) +
+  EXPECT_TRUE(log.Contains("Path to the Keystone bundle does not exist! " +
+                           std::string(kUpdaterApp) +
                            "/Contents/Helpers/VelmoraSoftwareUpdate.bundle"));
   EXPECT_FALSE(fs::exists(ShimFolder(UpdaterScope::kUser)));
 }

@@ -17,12 +17,11 @@ int main(int argc, char** argv) {
       update_client::CreateCurlNetworkFetcherFactory();
   update_client::RequestSender sender(factory.get());
   int result = 1;
-  sender.Send(urls, {}, "<request/>", true,
-              [&result](int error, const std::string& response, int) {
-                result = error;
-                std::printf("result: %d\n", error);
-                if (error == 0)
-                  std::printf("%s\n", response.c_str());
-              });
+  sender.Send(urls, {}, "<request/>", true, [&result](int error, const std::string& response, int) {
+    result = error;
+    std::printf("result: %d\n", error);
+    if (error == 0)
+      std::printf("%s\n", response.c_str());
+  });
   return result == 0 ? 0 : 1;
 }

@@ -84,8 +84,8 @@ std::string MakeServerProof(const std::string& private_key_pem,
   size_t length = 0;
   std::string signature;
   if (EVP_DigestSignInit(context, nullptr, EVP_sha256(), nullptr, key) == 1 &&
-      EVP_DigestSign(context, nullptr, &length,
-                     reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1) {
+      EVP_DigestSign(context, nullptr, &length, reinterpret_cast<const unsigned char*>(data.data()),
+                     data.size()) == 1) {
     signature.resize(length);
     if (EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &length,
                        reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1)
@@ -182,9 +182,8 @@ void LoopbackUpdateServer::Answer(int connection) {
       ++value;
     request.headers[Lower(line.substr(0, colon))] = line.substr(value);
   }
-  const size_t content_length = std::stoul(request.headers.count("content-length")
-                                               ? request.headers["content-length"]
-                                               : "0");
+  const size_t content_length =
+      std::stoul(request.headers.count("content-length") ? request.headers["content-length"] : "0");
   if (request.headers.count("expect") && !SendAll(connection, "HTTP/1.1 100 Continue\r\n\r\n"))
     return;
   request.body = data.substr(header_end + 4);
