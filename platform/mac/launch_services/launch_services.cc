@@ -2,21 +2,19 @@
 
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 namespace launch_services {
 namespace {
 
-struct TestState {
-  std::optional<OSStatus> status;
-  std::vector<std::pair<std::filesystem::path, bool>> calls;
-};
+using TestState = ScopedLSRegisterURLForTesting::State;
 
 std::mutex& Lock() {
   static std::mutex lock;
   return lock;
 }
 
-TestState*& State() {
+TestState*& Current() {
   static TestState* state = nullptr;
   return state;
 }
@@ -26,7 +24,7 @@ TestState*& State() {
 OSStatus LSRegisterURL(const std::filesystem::path& bundle, bool update) {
   {
     std::lock_guard<std::mutex> guard(Lock());
-    if (TestState* state = State()) {
+    if (TestState* state = Current()) {
       state->calls.emplace_back(bundle, update);
       if (state->status)
         return *state->status;
@@ -36,20 +34,20 @@ OSStatus LSRegisterURL(const std::filesystem::path& bundle, bool update) {
   return std::filesystem::is_directory(bundle, error) ? kNoErr : kFnfErr;
 }
 
-ScopedLSRegisterURLForTesting::ScopedLSRegisterURLForTesting(std::optional<OSStatus> status) {
+ScopedLSRegisterURLForTesting::ScopedLSRegisterURLForTesting(std::optional<OSStatus> status)
+    : state_{status, {}} {
   std::lock_guard<std::mutex> guard(Lock());
-  State() = new TestState{status, {}};
+  previous_ = std::exchange(Current(), &state_);
 }
 
 ScopedLSRegisterURLForTesting::~ScopedLSRegisterURLForTesting() {
   std::lock_guard<std::mutex> guard(Lock());
-  delete State();
-  State() = nullptr;
+  Current() = previous_;
 }
 
 std::vector<std::pair<std::filesystem::path, bool>> ScopedLSRegisterURLForTesting::calls() const {
   std::lock_guard<std::mutex> guard(Lock());
-  return State()->calls;
+  return state_.calls;
 }
 
 }  // namespace launch_services

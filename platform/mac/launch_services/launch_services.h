@@ -19,7 +19,8 @@ inline constexpr OSStatus kFnfErr = -43;
 // missing folder, or the status a test set.
 OSStatus LSRegisterURL(const std::filesystem::path& bundle, bool update);
 
-// While it lives, records every registration and, when `status` is set, answers it instead.
+// While it lives, records every registration and, when `status` is set, answers it instead. A
+// nested one takes over until it ends.
 class ScopedLSRegisterURLForTesting {
  public:
   explicit ScopedLSRegisterURLForTesting(std::optional<OSStatus> status = std::nullopt);
@@ -29,6 +30,15 @@ class ScopedLSRegisterURLForTesting {
 
   // (bundle, update) of each call, oldest first.
   std::vector<std::pair<std::filesystem::path, bool>> calls() const;
+
+  struct State {
+    std::optional<OSStatus> status;
+    std::vector<std::pair<std::filesystem::path, bool>> calls;
+  };
+
+ private:
+  State state_;
+  State* previous_;
 };
 
 }  // namespace launch_services
