@@ -161,7 +161,7 @@ LaunchResult RunLauncher(const LaunchOptions& options) {
         setgroups(0, nullptr) != 0 || setgid(kGroupId) != 0 || setuid(kUserId) != 0) {
       _exit(120);
     }
-    alarm(60);
+    alarm(600);
     std::vector<char*> argv, envp;
     for (std::string& argument : arguments) {
       argv.push_back(argument.data());

@@ -133,6 +133,16 @@ bool SendCode(int32_t code) {
   return sent;
 }
 
+// Whether a monitor has the FIFO open for reading; it sees an empty cycle at most.
+bool MonitorReads() {
+  int fd = open(kFifo, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  close(fd);
+  return true;
+}
+
 // Whether every code sent so far has been taken from the FIFO.
 bool FifoDrained() {
   int fd = open(kFifo, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -382,8 +392,12 @@ class TunnelHostE2eTest : public testing::Test {
 
   void SetAnswer(const std::string& answer) { WriteFile(kAnswerFile, answer + "\n"); }
 
-  // Connects with the password given and checks that the tunnel is really up.
+  // Connects with the password given and checks that the tunnel is really up. A monitor started
+  // by the connect run itself might not read its FIFO yet when the start code is sent, and would
+  // never watch; so an earlier run starts it.
   void ConnectAndCheckTunnel() {
+    EXPECT_EQ(Ask({{"type", "isWgInstalled"}}), R"({"result":true})");
+    ASSERT_TRUE(WaitUntil("the monitor to read its FIFO", MonitorReads));
     StartProbeListener();
     EXPECT_EQ(Ask(ConnectRequest()), std::string(R"({"result":true,"response":)") + kStatus + "}");
     EXPECT_EQ(ReadFile(kStatusFile), kStatus);
@@ -549,8 +563,7 @@ TEST_F(TunnelHostE2eTest, TwelveFirstRunsAtOnceLeaveOneMonitor) {
   }
   ASSERT_TRUE(WaitUntil("one tunnel_host, the monitor, left running",
                         [] { return ProcessesNamed("tunnel_host").size() == 1; }));
-  ASSERT_TRUE(EntryExists(kFifo));
-  ASSERT_TRUE(SendCode(2)) << "no monitor reads " << kFifo;
+  ASSERT_TRUE(WaitUntil("the monitor to read kQuit from its FIFO", [] { return SendCode(2); }));
   EXPECT_TRUE(WaitUntil("the monitor to take kQuit and remove its FIFO",
                         [] { return !EntryExists(kFifo); }));
   EXPECT_TRUE(WaitUntil("the monitor process to end",
