@@ -11,12 +11,11 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sys/ioctl.h>
 
 #include <chrono>
 #include <filesystem>
@@ -563,7 +562,7 @@ TEST_F(TunnelHostE2eTest, TwelveFirstRunsAtOnceLeaveOneMonitor) {
   }
   ASSERT_TRUE(WaitUntil("one tunnel_host, the monitor, left running",
                         [] { return ProcessesNamed("tunnel_host").size() == 1; }));
-  ASSERT_TRUE(WaitUntil("the monitor to read kQuit from its FIFO", [] { return SendCode(2); }));
+  ASSERT_TRUE(WaitUntil("a monitor reading its FIFO to send kQuit to", [] { return SendCode(2); }));
   EXPECT_TRUE(WaitUntil("the monitor to take kQuit and remove its FIFO",
                         [] { return !EntryExists(kFifo); }));
   EXPECT_TRUE(WaitUntil("the monitor process to end",
