@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +66,7 @@ class BrowserShellTest : public testing::Test {
       if (out_fd < 0 || err_fd < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0)
         _exit(126);
       setenv("HOME", home_.c_str(), 1);
+      umask(022);  // a user's usual umask, whatever the test runner's
       std::vector<char*> argv;
       std::string name = program.filename().string();
       argv.push_back(name.data());
@@ -151,6 +153,37 @@ TEST_F(BrowserShellTest, FirstAndSecondRun) {
                           std::filesystem::directory_iterator()),
             1);
   EXPECT_TRUE(HasTable(UserDataDir() / "Default/velmora_storage_db", "velmora_keys"));
+}
+
+// Other local users must not read the profiles: every folder the first start makes is private,
+// while folders that were there keep their mode and the manifest keeps its own.
+TEST_F(BrowserShellTest, FirstStartMakesItsFoldersPrivate) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}});
+  const std::filesystem::path given = root_ / "given";
+  ASSERT_EQ(mkdir(given.c_str(), 0755), 0);
+  for (const std::filesystem::path& existing : {home_, given})
+    ASSERT_EQ(chmod(existing.c_str(), 0755), 0);
+  ASSERT_EQ(RunBrowser().status, 0);
+  ASSERT_EQ(RunBrowser({"--user-data-dir=" + given.string()}).status, 0);
+  const std::filesystem::path manifest = "NativeMessagingHosts/com.velmora.wireguard.json";
+  const std::pair<std::filesystem::path, mode_t> expected[] = {
+      {home_, 0755},
+      {home_ / "Library", 0700},
+      {home_ / "Library/Application Support", 0700},
+      {UserDataDir(), 0700},
+      {UserDataDir() / "Default", 0700},
+      {UserDataDir() / "NativeMessagingHosts", 0700},
+      {UserDataDir() / manifest, 0644},
+      {given, 0755},
+      {given / "Default", 0700},
+      {given / "NativeMessagingHosts", 0700},
+      {given / manifest, 0644},
+  };
+  for (const auto& [path, mode] : expected) {
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+    EXPECT_EQ(info.st_mode & 07777, mode) << path;
+  }
 }
 
 // A user data directory given on the command line gets the manifest whether or not its folder
