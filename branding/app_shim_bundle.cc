@@ -18,6 +18,7 @@
 #include "platform/base/logging.h"
 #include "platform/base/regular_file.h"
 #include "platform/mac/foundation/preferences.h"
+#include "platform/mac/foundation/property_list_file.h"
 
 namespace branding {
 namespace {
@@ -210,13 +211,9 @@ std::optional<std::string> FillShimInfoPlist(std::string_view template_data,
                              {kVariableBrowserBundleId, BaseBundleIdentifier()},
                          });
   SetKeys(root, info, staging_path);
-  char* xml = nullptr;
-  uint32_t length = 0;
-  plist_to_xml(root, &xml, &length);
-  if (!xml)
+  std::string filled = foundation::PropertyListToXml(root);
+  if (filled.empty())
     return std::nullopt;
-  std::string filled(xml, length);
-  plist_to_xml_free(xml);
   return filled;
 }
 

@@ -1,27 +1,27 @@
-// Test helpers for programs the browser starts: the argv recorder's record, waited for.
+// Test helper for programs the browser starts: the argv recorder's record, waited for.
 #ifndef BRANDING_LAUNCH_TEST_UTIL_H_
 #define BRANDING_LAUNCH_TEST_UTIL_H_
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/base/file_util.h"
+#include "tests/support/wait.h"
 
 namespace branding {
 
-// The command line that argv_recorder wrote to `record`, once it has appeared; nullopt when it did
-// not within ten seconds.
+// The command line that argv_recorder wrote to `record`, once it has appeared; nullopt, with the
+// wait's failure added to the test, when it did not.
 inline std::optional<std::vector<std::string>> WaitForRecordedArgv(
     const std::filesystem::path& record) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!std::filesystem::exists(record)) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const testing::AssertionResult appeared = test_support::WaitUntil(
+      "the started program's record " + record.string(),
+      [&record] { return std::filesystem::exists(record); });
+  if (!appeared) {
+    ADD_FAILURE() << appeared.message();
+    return std::nullopt;
   }
   std::optional<std::string> content = base::ReadFileToString(record);
   if (!content)

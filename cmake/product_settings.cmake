@@ -29,3 +29,21 @@ configure_file("${CMAKE_CURRENT_LIST_DIR}/product_settings.h.in"
                "${_settings_dir}/velmora/product_settings.h" @ONLY)
 add_library(velmora_product_settings INTERFACE)
 target_include_directories(velmora_product_settings INTERFACE "${_settings_dir}")
+
+# Update-request signing keys: base64 of a DER SubjectPublicKeyInfo of an ECDSA P-256 key (124
+# characters). The product's own key (key version 1) signs requests to the update server's domain;
+# the platform's key (key version 14) every other request. These defaults are placeholders whose
+# private halves nobody holds: a shipped build sets the keys its servers sign with.
+set(VELMORA_OWN_SERVER_CUP_KEY
+    "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEuzLQNsGlW4jmefIQiJpilosc1j2ukgoSdpDSA7WG4EJrX3Qklztd8qDlYRsCICVKNNe9lJ4s8C7d3IT5Ka5doQ=="
+    CACHE STRING "CUP public key of the product's update server")
+set(VELMORA_DEFAULT_CUP_KEY
+    "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEpsShKu7pmpDULb9PfKOhAsgtWVEqEAyDWv7z3F0UG70+AFMjlH0tI24lbU8oCqrdWbxK3hVsNg71ILRLLV2BNw=="
+    CACHE STRING "CUP public key of the platform's update servers")
+foreach(_cup_key VELMORA_OWN_SERVER_CUP_KEY VELMORA_DEFAULT_CUP_KEY)
+  if(NOT "${${_cup_key}}" MATCHES "^[A-Za-z0-9+/]+=*$")
+    message(FATAL_ERROR "${_cup_key} must be base64 text")
+  endif()
+endforeach()
+configure_file("${CMAKE_CURRENT_LIST_DIR}/product_settings.h.in"
+               "${_settings_dir}/velmora/product_settings.h" @ONLY)

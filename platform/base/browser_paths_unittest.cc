@@ -140,11 +140,25 @@ TEST_F(TempFolderTest, WriteFileAtomicallyReplacesWholeFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_),
                           std::filesystem::directory_iterator()),
             2);
-  EXPECT_TRUE(CreateDirectory(root_ / "a/b/c"));
   EXPECT_FALSE(CreateDirectory(root_ / "manifest.json/sub"));
   EXPECT_EQ(ReadFileToString(root_ / "absent"), std::nullopt);
-  EXPECT_EQ(ReadFileToString(root_ / "a"), std::nullopt);
   EXPECT_EQ(ReadFileToString(root_ / "manifest.json"), "new");
+}
+
+TEST_F(TempFolderTest, CreateDirectoryMakesPrivateFoldersAndLeavesExistingOnes) {
+  const mode_t old_umask = umask(022);
+  ASSERT_EQ(mkdir((root_ / "a").c_str(), 0755), 0);
+  const bool created = CreateDirectory(root_ / "a/b/c");
+  umask(old_umask);
+  ASSERT_TRUE(created);
+  for (const auto& [folder, mode] :
+       {std::pair{"a", 0755u}, std::pair{"a/b", 0700u}, std::pair{"a/b/c", 0700u}}) {
+    struct stat info {};
+    ASSERT_EQ(stat((root_ / folder).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode) << folder;
+  }
+  EXPECT_TRUE(CreateDirectory(root_ / "a/b/c"));
+  EXPECT_EQ(ReadFileToString(root_ / "a"), std::nullopt);
 }
 
 TEST(ProcessListTest, ExecutablePathAndDescriptors) {

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/base/file_util.h"
+
 namespace base {
 namespace {
 
@@ -48,12 +50,6 @@ std::optional<std::filesystem::path> HomeFolder() {
   return std::nullopt;
 }
 
-bool CreateFolder(const std::filesystem::path& path) {
-  std::error_code error;
-  std::filesystem::create_directories(path, error);
-  return !error && std::filesystem::is_directory(path, error);
-}
-
 // Called without the lock: the user data directory provider may ask for other keys.
 std::optional<std::filesystem::path> Provide(int key,
                                              const PathService::UserDataDirProvider& user_data) {
@@ -73,7 +69,7 @@ std::optional<std::filesystem::path> Provide(int key,
       if (!user_data)
         return std::nullopt;
       std::optional<std::filesystem::path> path = user_data();
-      if (!path || path->empty() || !CreateFolder(*path))
+      if (!path || path->empty() || !CreateDirectory(*path))
         return std::nullopt;
       return path;
     }
@@ -129,7 +125,7 @@ bool PathService::OverrideAndCreateIfNeeded(int key,
   if (path.empty())
     return false;
   std::filesystem::path file_path = path;
-  if (create && !CreateFolder(file_path))
+  if (create && !CreateDirectory(file_path))
     return false;
   if (!is_absolute) {
     std::error_code error;

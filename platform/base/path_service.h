@@ -19,7 +19,7 @@ enum BasePathKey {
 }  // namespace base
 
 namespace chrome {
-// The user data directory; the default one is created when missing.
+// The user data directory; the default one is created (mode 0700) when missing.
 inline constexpr int DIR_USER_DATA = 1001;
 // DIR_USER_DATA + "External Extensions".
 inline constexpr int DIR_EXTERNAL_EXTENSIONS = 1015;
@@ -44,7 +44,7 @@ class PathService {
   static bool Get(int key, std::filesystem::path* path);
 
   // Overrides the key: the path is made absolute unless `is_absolute` says it already is, and with
-  // `create` a missing folder is created (with its parents). False when that fails.
+  // `create` a missing folder is created (with its parents, mode 0700). False when that fails.
   static bool OverrideAndCreateIfNeeded(int key,
                                         const std::filesystem::path& path,
                                         bool is_absolute,

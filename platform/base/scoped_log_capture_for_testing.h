@@ -10,12 +10,12 @@
 
 namespace logging {
 
-// While it lives, verbose level 1 is on and every log line is kept as (verbose level, text)
-// instead of being printed.
+// While it lives, verbose logging up to `verbose_level` is on and every log line is kept as
+// (verbose level, text) instead of being printed.
 class ScopedLogCaptureForTesting {
  public:
-  ScopedLogCaptureForTesting() {
-    SetVerboseLevel(1);
+  explicit ScopedLogCaptureForTesting(int verbose_level = 1) {
+    SetVerboseLevel(verbose_level);
     SetLogMessageHandler([this](LogSeverity, int level, const std::string& text) {
       lines_.emplace_back(level, text);
       return true;
@@ -29,6 +29,15 @@ class ScopedLogCaptureForTesting {
   ScopedLogCaptureForTesting& operator=(const ScopedLogCaptureForTesting&) = delete;
 
   const std::vector<std::pair<int, std::string>>& lines() const { return lines_; }
+
+  // Whether some line's text contains `text`.
+  bool Contains(const std::string& text) const {
+    for (const auto& line : lines_) {
+      if (line.second.find(text) != std::string::npos)
+        return true;
+    }
+    return false;
+  }
 
  private:
   std::vector<std::pair<int, std::string>> lines_;

@@ -1,6 +1,6 @@
 #include "platform/mac/launch/relauncher.h"
 
-#include "platform/mac/launch/spawn_program.h"
+#include "platform/base/launch.h"
 
 namespace mac::relauncher {
 
@@ -17,9 +17,11 @@ std::vector<std::string> RelauncherCommandLine(const std::filesystem::path& help
 bool RelaunchAppWithHelper(const std::filesystem::path& helper,
                            const std::vector<std::string>& relauncher_args,
                            const std::vector<std::string>& args) {
-  return SpawnProgram(helper, RelauncherCommandLine(helper, relauncher_args, args),
-                      /*new_session=*/true)
-      .has_value();
+  // A group of its own, so that the browser's group ending does not take the relauncher along.
+  base::LaunchOptions options;
+  options.new_process_group = true;
+  return base::LaunchProcess(RelauncherCommandLine(helper, relauncher_args, args), options)
+      .IsValid();
 }
 
 }  // namespace mac::relauncher

@@ -20,8 +20,8 @@ std::vector<std::string> RelauncherCommandLine(const std::filesystem::path& help
                                                const std::vector<std::string>& relauncher_args,
                                                const std::vector<std::string>& args);
 
-// Starts `helper` with RelauncherCommandLine in a session of its own, passing each argument as it
-// stands. True when the helper was started; it is not waited for.
+// Starts `helper` with RelauncherCommandLine in a process group of its own, passing each argument
+// as it stands. True when the helper was started; it is not waited for.
 bool RelaunchAppWithHelper(const std::filesystem::path& helper,
                            const std::vector<std::string>& relauncher_args,
                            const std::vector<std::string>& args);

@@ -2,9 +2,9 @@
 
 #include <errno.h>
 
+#include "platform/base/launch.h"
 #include "platform/base/regular_file.h"
 #include "platform/mac/bundle/bundle.h"
-#include "platform/mac/launch/spawn_program.h"
 
 namespace mac {
 
@@ -21,7 +21,10 @@ std::optional<pid_t> OpenApplication(const std::filesystem::path& bundle_path,
   const std::filesystem::path program = bundle_path / "Contents" / "MacOS" / *executable;
   std::vector<std::string> argv = {program.string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return SpawnProgram(program, argv, /*new_session=*/false);
+  base::Process process = base::LaunchProcess(argv);
+  if (!process.IsValid())
+    return std::nullopt;
+  return process.Pid();
 }
 
 }  // namespace mac

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +66,7 @@ class BrowserShellTest : public testing::Test {
       if (out_fd < 0 || err_fd < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0)
         _exit(126);
       setenv("HOME", home_.c_str(), 1);
+      umask(022);  // a user's usual umask, whatever the test runner's
       std::vector<char*> argv;
       std::string name = program.filename().string();
       argv.push_back(name.data());
@@ -151,6 +153,37 @@ TEST_F(BrowserShellTest, FirstAndSecondRun) {
                           std::filesystem::directory_iterator()),
             1);
   EXPECT_TRUE(HasTable(UserDataDir() / "Default/velmora_storage_db", "velmora_keys"));
+}
+
+// Other local users must not read the profiles: every folder the first start makes is private,
+// while folders that were there keep their mode and the manifest keeps its own.
+TEST_F(BrowserShellTest, FirstStartMakesItsFoldersPrivate) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}});
+  const std::filesystem::path given = root_ / "given";
+  ASSERT_EQ(mkdir(given.c_str(), 0755), 0);
+  for (const std::filesystem::path& existing : {home_, given})
+    ASSERT_EQ(chmod(existing.c_str(), 0755), 0);
+  ASSERT_EQ(RunBrowser().status, 0);
+  ASSERT_EQ(RunBrowser({"--user-data-dir=" + given.string()}).status, 0);
+  const std::filesystem::path manifest = "NativeMessagingHosts/com.velmora.wireguard.json";
+  const std::pair<std::filesystem::path, mode_t> expected[] = {
+      {home_, 0755},
+      {home_ / "Library", 0700},
+      {home_ / "Library/Application Support", 0700},
+      {UserDataDir(), 0700},
+      {UserDataDir() / "Default", 0700},
+      {UserDataDir() / "NativeMessagingHosts", 0700},
+      {UserDataDir() / manifest, 0644},
+      {given, 0755},
+      {given / "Default", 0700},
+      {given / "NativeMessagingHosts", 0700},
+      {given / manifest, 0644},
+  };
+  for (const auto& [path, mode] : expected) {
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+    EXPECT_EQ(info.st_mode & 07777, mode) << path;
+  }
 }
 
 // A user data directory given on the command line gets the manifest whether or not its folder
@@ -303,6 +336,62 @@ TEST_F(BrowserShellTest, HelperAppTakesOuterIdentity) {
       << result.out;
   EXPECT_NE(result.out.find(UserDataDir("Velmora Helper Test").string()), std::string::npos)
       << result.out;
+}
+
+// --open=ADDRESS reports what typing the address and pressing Enter does.
+TEST_F(BrowserShellTest, OpenAddress) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}});
+  struct Case {
+    const char* typed;
+    int status;
+    const char* head;  // the first lines of the output
+  } cases[] = {
+      {"VELMORA://settings", 0,
+       "navigates to: chrome://settings/\nlocation bar: velmora://settings\n"},
+      {"Velmora://settings/privacy?x=chrome://y", 0,
+       "navigates to: chrome://settings/privacy?x=chrome://y\n"
+       "location bar: velmora://settings/privacy?x=chrome://y\n"},
+      {"velmora://sync", 0,
+       "navigates to: chrome://sync-internals/\nlocation bar: velmora://sync-internals\n"},
+      {"velmora://quit", 0,
+       "navigates to: chrome://quit/\nlocation bar: velmora://quit\nkill page: yes\n"},
+      {"chrome://inducebrowsercrashforrealz", 0,
+       "navigates to: chrome://inducebrowsercrashforrealz/\n"
+       "location bar: velmora://inducebrowsercrashforrealz\nkill page: yes\n"},
+      {"https://chromestatus.com/", 0,
+       "navigates to: https://chromestatus.com/\nlocation bar: https://chromestatus.com\n"},
+      {"velmora://about", 0,
+       "navigates to: chrome://chrome-urls/\nlocation bar: velmora://chrome-urls\npage:\n"
+       "<!DOCTYPE HTML>\n"},
+      {"velmora://terms", 0,
+       "navigates to: chrome://terms/\nlocation bar: velmora://terms\npage:\n"},
+      {"settings", 2, "not an address\n"},
+      {"search for velmora", 2, "not an address\n"},
+      {"velmora:", 2, "not an address\n"},
+      {"mailto:someone@example.com", 2, "not an address\n"},
+      {"", 2, "not an address\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = RunBrowser({std::string("--open=") + c.typed});
+    EXPECT_EQ(result.status, c.status) << c.typed << "\n" << result.err;
+    EXPECT_EQ(result.out.substr(0, std::string(c.head).size()), c.head) << c.typed;
+    if (c.status != 0)
+      EXPECT_EQ(result.out, c.head) << c.typed;
+  }
+
+  // The page text follows its line whole; the shell reports a kill page and keeps running.
+  RunResult urls = RunBrowser({"--open=velmora://about"});
+  ASSERT_EQ(urls.status, 0) << urls.err;
+  EXPECT_NE(urls.out.find("\n<title>Velmora URLs</title>\n"), std::string::npos) << urls.out;
+  EXPECT_NE(urls.out.find("\n<li><a href='chrome://settings/'>Velmora://settings</a></li>\n"),
+            std::string::npos)
+      << urls.out;
+  EXPECT_NE(urls.out.find("\n<li>Velmora://quit/</li>\n"), std::string::npos) << urls.out;
+  EXPECT_EQ(urls.out.find("kill page"), std::string::npos) << urls.out;
+  EXPECT_TRUE(urls.out.ends_with("</html>\n")) << urls.out;
+  RunResult credits = RunBrowser({"--open=velmora://credits"});
+  EXPECT_NE(credits.out.find("<a href='chrome://terms/'>chrome://terms</a>"), std::string::npos)
+      << credits.out;
 }
 
 }  // namespace
