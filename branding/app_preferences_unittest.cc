@@ -132,8 +132,7 @@ TEST_F(AppPreferencesTest, PolicyProvidersReadTheManagedPolicyFile) {
     EXPECT_EQ(loader->managed_policy_file(), managed);
     EXPECT_EQ(first->LoadPolicies(), nlohmann::json({{"HomepageLocation", "https://a.test/"}}));
     if (!headless) {
-      EXPECT_TRUE(
-          dynamic_cast<policy::CommandLinePolicyProvider*>(connector.providers()[1].get()));
+      EXPECT_TRUE(dynamic_cast<policy::CommandLinePolicyProvider*>(connector.providers()[1].get()));
     }
   }
 }

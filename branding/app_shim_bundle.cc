@@ -137,9 +137,9 @@ void SetKeys(plist_t dict, const ShimInfo& info, const std::filesystem::path& st
   };
   set_string("CrBundleVersion", kVersion);
   set_string("CFBundleShortVersionString", info.version);
-  set_string("CFBundleIdentifier",
-             info.shared_by_all_profiles ? ShimBundleIdentifier(info.app_id)
-                                         : ShimBundleIdentifier(info.app_id, info.profile_folder));
+  set_string("CFBundleIdentifier", info.shared_by_all_profiles
+                                       ? ShimBundleIdentifier(info.app_id)
+                                       : ShimBundleIdentifier(info.app_id, info.profile_folder));
   set_string("CrAppModeUserDataDir", ShimUserDataDir(info).string());
   if (!info.shared_by_all_profiles) {
     set_string("CrAppModeProfileDir", info.profile_folder.filename().string());
@@ -252,7 +252,8 @@ bool BuildShimBundle(const ShimInfo& info, const std::filesystem::path& staging_
   if (!filled)
     return Fail(CreateShimResult::kFailToReadPlist, "Failed to read plist: " + info_plist.string());
   if (!base::WriteFileAtomically(info_plist, *filled))
-    return Fail(CreateShimResult::kFailToWritePlist, "Failed to write plist: " + info_plist.string());
+    return Fail(CreateShimResult::kFailToWritePlist,
+                "Failed to write plist: " + info_plist.string());
   return true;
 }
 

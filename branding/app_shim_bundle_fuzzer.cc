@@ -54,11 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!root || plist_get_node_type(root) != PLIST_DICT)
     abort();
 
-  std::set<std::string> keys = {"CFBundleExecutable", "CrAppModeShortcutName",
-                                "CrAppModeShortcutURL", "CrBundleIdentifier", "CrBundleVersion",
-                                "CFBundleShortVersionString", "CFBundleIdentifier",
-                                "CrAppModeUserDataDir", "LSHasLocalizedDisplayName",
-                                "NSHighResolutionCapable", "CrAppModeIsAdhocSigned", "CFBundleName"};
+  std::set<std::string> keys = {
+      "CFBundleExecutable",      "CrAppModeShortcutName",  "CrAppModeShortcutURL",
+      "CrBundleIdentifier",      "CrBundleVersion",        "CFBundleShortVersionString",
+      "CFBundleIdentifier",      "CrAppModeUserDataDir",   "LSHasLocalizedDisplayName",
+      "NSHighResolutionCapable", "CrAppModeIsAdhocSigned", "CFBundleName"};
   if (!info.shared_by_all_profiles)
     keys.insert({"CrAppModeProfileDir", "CrAppModeProfileName"});
   if (!info.protocol_schemes.empty())

@@ -119,7 +119,8 @@ TEST_F(AppShimBundleTest, ShimBundleIdentifier) {
 TEST_F(AppShimBundleTest, ShimOfOneProfile) {
   ShimInfo info = Info(/*shared=*/false);
   info.adhoc_signed = true;
-  info.file_handlers = {{{".txt", ".md"}, {"text/plain", "text/markdown"}}, {{".png"}, {"image/png"}}};
+  info.file_handlers = {{{".txt", ".md"}, {"text/plain", "text/markdown"}},
+                        {{".png"}, {"image/png"}}};
   info.protocol_schemes = {"web+notes", "mailto"};
   base::HistogramTester histograms;
   ASSERT_TRUE(BuildShimBundle(info, staging_));
@@ -162,8 +163,8 @@ TEST_F(AppShimBundleTest, ShimOfOneProfile) {
               ElementsAre(".txt", ".md"));
   EXPECT_THAT(ShimPlist::Strings(plist_dict_get_item(first, "CFBundleTypeMIMETypes")),
               ElementsAre("text/plain", "text/markdown"));
-  EXPECT_THAT(ShimPlist::Strings(plist_dict_get_item(plist_array_get_item(documents, 1),
-                                                     "CFBundleTypeMIMETypes")),
+  EXPECT_THAT(ShimPlist::Strings(
+                  plist_dict_get_item(plist_array_get_item(documents, 1), "CFBundleTypeMIMETypes")),
               ElementsAre("image/png"));
 
   // One URL type, named without the profile.
@@ -195,7 +196,8 @@ TEST_F(AppShimBundleTest, ShimSharedByAllProfiles) {
 // The app's texts are values: markup in a title stays text, and control characters go.
 TEST_F(AppShimBundleTest, AppTextsCannotAddKeys) {
   ShimInfo info = Info(/*shared=*/false);
-  info.title = "Evil</string><key>CFBundleExecutable</key><string>/bin/sh\x01\x1b[0m\t\n\x7f\xc2\x85 é";
+  info.title =
+      "Evil</string><key>CFBundleExecutable</key><string>/bin/sh\x01\x1b[0m\t\n\x7f\xc2\x85 é";
   info.start_url = GURL("https://app.example/?q=</string><key>LSUIElement</key><true/>");
   info.version = "@APP_MODE_SHORTCUT_ID@";
   ASSERT_TRUE(BuildShimBundle(info, staging_));
@@ -212,18 +214,18 @@ TEST_F(AppShimBundleTest, AppTextsCannotAddKeys) {
 
 // Whole values with one delimiter on each side are replaced, in one pass.
 TEST_F(AppShimBundleTest, TemplateVariableRule) {
-  ASSERT_TRUE(base::WriteFile(
-      AppShimTemplatePath(),
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-      "<key>a</key><string>@APP_MODE_SHORTCUT_ID@</string>"
-      "<key>b</key><string>#APP_MODE_BROWSER_BUNDLE_ID#</string>"
-      "<key>c</key><string>@APP_MODE_SHORTCUT_ID</string>"
-      "<key>d</key><string>x@APP_MODE_SHORTCUT_ID@</string>"
-      "<key>e</key><string>@APP_MODE_UNKNOWN@</string>"
-      "<key>f</key><string>@@</string>"
-      "<key>g</key><array><string>@APP_MODE_SHORTCUT_ID@</string></array>"
-      "<key>h</key><string>%APP_MODE_SHORTCUT_NAME%</string>"
-      "</dict></plist>\n"));
+  ASSERT_TRUE(
+      base::WriteFile(AppShimTemplatePath(),
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                      "<key>a</key><string>@APP_MODE_SHORTCUT_ID@</string>"
+                      "<key>b</key><string>#APP_MODE_BROWSER_BUNDLE_ID#</string>"
+                      "<key>c</key><string>@APP_MODE_SHORTCUT_ID</string>"
+                      "<key>d</key><string>x@APP_MODE_SHORTCUT_ID@</string>"
+                      "<key>e</key><string>@APP_MODE_UNKNOWN@</string>"
+                      "<key>f</key><string>@@</string>"
+                      "<key>g</key><array><string>@APP_MODE_SHORTCUT_ID@</string></array>"
+                      "<key>h</key><string>%APP_MODE_SHORTCUT_NAME%</string>"
+                      "</dict></plist>\n"));
   ShimInfo info = Info(/*shared=*/false);
   info.title = "@APP_MODE_SHORTCUT_URL@";
   ASSERT_TRUE(BuildShimBundle(info, staging_));
@@ -249,31 +251,46 @@ TEST_F(AppShimBundleTest, FailingSteps) {
     CreateShimResult code;
     std::vector<Path> absent;
   } cases[] = {
-      {"no staging folder", [] {}, temp_dir_.GetPath() / "missing/My App.app",
+      {"no staging folder",
+       [] {},
+       temp_dir_.GetPath() / "missing/My App.app",
        "Staging path directory does not exist: " +
            (temp_dir_.GetPath() / "missing/My App.app").string(),
-       CreateShimResult::kStagingDirectoryNotExist, {temp_dir_.GetPath() / "missing"}},
+       CreateShimResult::kStagingDirectoryNotExist,
+       {temp_dir_.GetPath() / "missing"}},
       {"Contents is a file",
        [this] {
          std::filesystem::create_directories(staging_);
          ASSERT_TRUE(base::WriteFile(staging_ / "Contents", ""));
        },
-       staging_, "Failed to create executable path: " + (staging_ / "Contents/MacOS").string(),
-       CreateShimResult::kFailToCreateExecutablePath, {}},
-      {"no loader", [] { std::filesystem::remove(AppShimLoaderPath()); }, staging_,
+       staging_,
+       "Failed to create executable path: " + (staging_ / "Contents/MacOS").string(),
+       CreateShimResult::kFailToCreateExecutablePath,
+       {}},
+      {"no loader",
+       [] { std::filesystem::remove(AppShimLoaderPath()); },
+       staging_,
        "Failed to copy executable: " + AppShimLoaderPath().string(),
-       CreateShimResult::kFailToCopyExecutablePath, {staging_ / "Contents/Info.plist"}},
-      {"no template", [] { std::filesystem::remove(AppShimTemplatePath()); }, staging_,
-       "Failed to copy plist: " + AppShimTemplatePath().string(), CreateShimResult::kFailToCopyPlist,
+       CreateShimResult::kFailToCopyExecutablePath,
+       {staging_ / "Contents/Info.plist"}},
+      {"no template",
+       [] { std::filesystem::remove(AppShimTemplatePath()); },
+       staging_,
+       "Failed to copy plist: " + AppShimTemplatePath().string(),
+       CreateShimResult::kFailToCopyPlist,
        {staging_ / "Contents/PkgInfo"}},
       {"PkgInfo is a folder",
-       [this] { std::filesystem::create_directories(staging_ / "Contents/PkgInfo"); }, staging_,
+       [this] { std::filesystem::create_directories(staging_ / "Contents/PkgInfo"); },
+       staging_,
        "Failed to write PkgInfo file: " + (staging_ / "Contents/PkgInfo").string(),
-       CreateShimResult::kFailToWritePkgInfoFile, {}},
+       CreateShimResult::kFailToWritePkgInfoFile,
+       {}},
       {"template is not a dictionary",
        [] { ASSERT_TRUE(base::WriteFile(AppShimTemplatePath(), "<plist><array/></plist>")); },
-       staging_, "Failed to read plist: " + (staging_ / "Contents/Info.plist").string(),
-       CreateShimResult::kFailToReadPlist, {}},
+       staging_,
+       "Failed to read plist: " + (staging_ / "Contents/Info.plist").string(),
+       CreateShimResult::kFailToReadPlist,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

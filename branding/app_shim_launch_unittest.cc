@@ -42,12 +42,12 @@ TEST_F(AppShimLaunchTest, ArgumentsInOrder) {
   ScopedAppForTesting app(temp_dir_.GetPath(), std::string("org.example.Custom"));
   ASSERT_TRUE(app.ok());
   const std::string framework = app.framework().string();
-  EXPECT_THAT(ShimLaunchArguments(/*launched_after_rebuild=*/false),
-              ElementsAre("--launched-by-chrome-process-id=" + Pid(),
-                          "--launched-by-chrome-bundle-path=" + app.app().string(),
-                          "--launched-by-chrome-framework-bundle-path=" + framework,
-                          "--launched-by-chrome-framework-dylib-path=" + framework +
-                              "/Velmora Framework"));
+  EXPECT_THAT(
+      ShimLaunchArguments(/*launched_after_rebuild=*/false),
+      ElementsAre("--launched-by-chrome-process-id=" + Pid(),
+                  "--launched-by-chrome-bundle-path=" + app.app().string(),
+                  "--launched-by-chrome-framework-bundle-path=" + framework,
+                  "--launched-by-chrome-framework-dylib-path=" + framework + "/Velmora Framework"));
   std::vector<std::string> rebuilt = ShimLaunchArguments(/*launched_after_rebuild=*/true);
   ASSERT_EQ(rebuilt.size(), 5u);
   EXPECT_EQ(rebuilt.back(), "--launched-after-rebuild");
@@ -56,17 +56,17 @@ TEST_F(AppShimLaunchTest, ArgumentsInOrder) {
 // A browser not inside an .app passes its framework bundle with the versioned folder appended.
 TEST_F(AppShimLaunchTest, FrameworkPathOutsideAnAppBundle) {
   const Path bin = temp_dir_.GetPath() / "out";
-  ASSERT_TRUE(base::PathService::OverrideAndCreateIfNeeded(base::FILE_EXE, bin / "velmora", true,
-                                                           false));
+  ASSERT_TRUE(
+      base::PathService::OverrideAndCreateIfNeeded(base::FILE_EXE, bin / "velmora", true, false));
   ResetBundleIdentityForTesting();
   SetUpBundleIdentity();
   const std::string framework = (bin / "Versions/129.0.6668.1").string();
-  EXPECT_THAT(ShimLaunchArguments(false),
-              ElementsAre("--launched-by-chrome-process-id=" + Pid(),
-                          "--launched-by-chrome-bundle-path=" + bin.string(),
-                          "--launched-by-chrome-framework-bundle-path=" + framework,
-                          "--launched-by-chrome-framework-dylib-path=" + framework +
-                              "/Velmora Framework"));
+  EXPECT_THAT(
+      ShimLaunchArguments(false),
+      ElementsAre("--launched-by-chrome-process-id=" + Pid(),
+                  "--launched-by-chrome-bundle-path=" + bin.string(),
+                  "--launched-by-chrome-framework-bundle-path=" + framework,
+                  "--launched-by-chrome-framework-dylib-path=" + framework + "/Velmora Framework"));
   ResetBundleIdentityForTesting();
   base::PathService::ResetForTesting();
 }
@@ -103,7 +103,8 @@ TEST_F(AppShimLaunchTest, LaunchesTheFirstShimThatExists) {
   EXPECT_THAT(remaining, ElementsAre(shims / "Notes 2.app"));
   std::optional<std::vector<std::string>> argv = WaitForRecordedArgv(record_);
   ASSERT_TRUE(argv) << "the shim did not start";
-  std::vector<std::string> expected = {(shims / "Notes.app/Contents/MacOS/app_mode_loader").string()};
+  std::vector<std::string> expected = {
+      (shims / "Notes.app/Contents/MacOS/app_mode_loader").string()};
   for (const std::string& arg : ShimLaunchArguments(true))
     expected.push_back(arg);
   EXPECT_THAT(*argv, ElementsAreArray(expected));
@@ -126,18 +127,18 @@ TEST_F(AppShimLaunchTest, NothingToLaunch) {
   } cases[] = {
       {"none given", {}, {}},
       {"none exists", {shims / "Gone.app"}, {}},
-      {"launch fails", {shims / "Gone.app", shims / "Broken.app", shims / "Next.app"},
+      {"launch fails",
+       {shims / "Gone.app", shims / "Broken.app", shims / "Next.app"},
        {shims / "Next.app"}},
   };
   for (const Case& c : cases) {
     bool called = false;
-    LaunchTheFirstShimThatWorksOnFileThread(
-        c.paths, false, ShimLaunchMode::kBackground, "app",
-        [&](std::optional<pid_t> pid, std::vector<Path> rest) {
-          called = true;
-          EXPECT_EQ(pid, std::nullopt) << c.name;
-          EXPECT_EQ(rest, c.remaining) << c.name;
-        });
+    LaunchTheFirstShimThatWorksOnFileThread(c.paths, false, ShimLaunchMode::kBackground, "app",
+                                            [&](std::optional<pid_t> pid, std::vector<Path> rest) {
+                                              called = true;
+                                              EXPECT_EQ(pid, std::nullopt) << c.name;
+                                              EXPECT_EQ(rest, c.remaining) << c.name;
+                                            });
     EXPECT_TRUE(called) << c.name;
   }
   EXPECT_FALSE(std::filesystem::exists(record_));

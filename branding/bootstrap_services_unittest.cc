@@ -69,7 +69,8 @@ TEST_F(BootstrapServicesTest, RendezvousServerAndChild) {
   ScopedAppForTesting app(temp_dir_.GetPath(), std::string("org.example.Custom"));
   std::unique_ptr<MachPortRendezvousServer> server = MachPortRendezvousServer::Create();
   ASSERT_TRUE(server);
-  const std::string name = "org.example.Custom.MachPortRendezvousServer." + std::to_string(getpid());
+  const std::string name =
+      "org.example.Custom.MachPortRendezvousServer." + std::to_string(getpid());
   EXPECT_EQ(server->name(), name);
   EXPECT_STREQ(server->queue_label(), name.c_str());
 
@@ -91,9 +92,10 @@ TEST_F(BootstrapServicesTest, RendezvousServerAndChild) {
 TEST_F(BootstrapServicesTest, MissingRendezvousServerIsLogged) {
   logging::ScopedLogCaptureForTesting log;
   EXPECT_EQ(ConnectToParentRendezvousServer(), -1);
-  EXPECT_THAT(log.lines(),
-              ElementsAre(Pair(0, "bootstrap_look_up com.Velmora.Velmora.MachPortRendezvousServer." +
-                                      std::to_string(getppid()))));
+  EXPECT_THAT(
+      log.lines(),
+      ElementsAre(Pair(0, "bootstrap_look_up com.Velmora.Velmora.MachPortRendezvousServer." +
+                              std::to_string(getppid()))));
 }
 
 TEST_F(BootstrapServicesTest, NamedChannelGetsAGeneratedNameAndItsQueueLimit) {

@@ -73,8 +73,8 @@ std::string TemporaryFileName(std::string_view identifier) {
 }
 
 std::filesystem::path ManagedPolicyFilePath() {
-  std::optional<std::filesystem::path> library =
-      foundation::FirstSearchPathFolder(foundation::NSLibraryDirectory, foundation::NSLocalDomainMask);
+  std::optional<std::filesystem::path> library = foundation::FirstSearchPathFolder(
+      foundation::NSLibraryDirectory, foundation::NSLocalDomainMask);
   if (!library)
     return {};
   const std::string login = SessionLoginName();

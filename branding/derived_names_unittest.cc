@@ -30,7 +30,8 @@ TEST_F(DerivedNamesTest, NamesCarryTheIdentifier) {
   const int object = 0;
   char address[32];
   std::snprintf(address, sizeof(address), "%p", static_cast<const void*>(&object));
-  for (std::optional<std::string> stored : {std::optional<std::string>(), std::optional<std::string>("org.example.Custom")}) {
+  for (std::optional<std::string> stored :
+       {std::optional<std::string>(), std::optional<std::string>("org.example.Custom")}) {
     std::optional<ScopedAppForTesting> app;
     if (stored) {
       app.emplace(temp_dir_.GetPath(), stored);

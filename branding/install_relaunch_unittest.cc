@@ -62,9 +62,12 @@ TEST_F(InstallRelaunchTest, RelaunchesTheInstalledCopy) {
   InstallHelper();
   const std::string helper = InstalledHelperExecutable(installed_).string();
   const std::string browser = (installed_ / "Contents/MacOS/Velmora").string();
-  const std::vector<std::string> browser_args = {
-      browser, "--user-data-dir=/Users/a/My Data", "it's \"quoted\"", "$(touch /tmp/pwned); `id`",
-      "--", "--not-a-switch"};
+  const std::vector<std::string> browser_args = {browser,
+                                                 "--user-data-dir=/Users/a/My Data",
+                                                 "it's \"quoted\"",
+                                                 "$(touch /tmp/pwned); `id`",
+                                                 "--",
+                                                 "--not-a-switch"};
   struct Case {
     const char* device;
     std::vector<std::string> relauncher_args;

@@ -16,9 +16,9 @@ namespace branding {
 // wait's failure added to the test, when it did not.
 inline std::optional<std::vector<std::string>> WaitForRecordedArgv(
     const std::filesystem::path& record) {
-  const testing::AssertionResult appeared = test_support::WaitUntil(
-      "the started program's record " + record.string(),
-      [&record] { return std::filesystem::exists(record); });
+  const testing::AssertionResult appeared =
+      test_support::WaitUntil("the started program's record " + record.string(),
+                              [&record] { return std::filesystem::exists(record); });
   if (!appeared) {
     ADD_FAILURE() << appeared.message();
     return std::nullopt;

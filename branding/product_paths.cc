@@ -44,7 +44,8 @@ bool ProductPathProvider(int key, std::filesystem::path* path) {
 }
 
 void RegisterProductPathProvider() {
-  base::PathService::RegisterProvider(&ProductPathProvider, chrome::DIR_STANDALONE_EXTERNAL_EXTENSIONS,
+  base::PathService::RegisterProvider(&ProductPathProvider,
+                                      chrome::DIR_STANDALONE_EXTERNAL_EXTENSIONS,
                                       chrome::DIR_STANDALONE_EXTERNAL_EXTENSIONS + 1);
   base::PathService::RegisterProvider(&ProductPathProvider, chrome::DIR_NATIVE_MESSAGING,
                                       chrome::DIR_NATIVE_MESSAGING + 1);

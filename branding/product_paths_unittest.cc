@@ -114,9 +114,11 @@ TEST_F(ProductPathsTest, InitialPreferencesSearchOrder) {
       {"the user's master before the system's initial",
        {user / "Velmora Master Preferences", local / "Velmora Initial Preferences"},
        user / "Velmora Master Preferences"},
-      {"the system's initial", {local / "Velmora Initial Preferences", local / "Velmora Master Preferences"},
+      {"the system's initial",
+       {local / "Velmora Initial Preferences", local / "Velmora Master Preferences"},
        local / "Velmora Initial Preferences"},
-      {"the system's master", {local / "Velmora Master Preferences"},
+      {"the system's master",
+       {local / "Velmora Master Preferences"},
        local / "Velmora Master Preferences"},
       {"none", {}, local / "Velmora Master Preferences"},
   };
@@ -171,7 +173,8 @@ TEST_F(ProductPathsTest, CloneTempFolderOutsidePerUserFoldersIsNone) {
   EXPECT_EQ(CloneTempFolder(), std::nullopt);  // No root: the helper answers none.
   ASSERT_TRUE(std::filesystem::create_directory(helper_root));
   char buffer[1024];
-  ASSERT_TRUE(darwin::_dirhelper(darwin::DIRHELPER_USER_LOCAL_TRANSLOCATION, buffer, sizeof(buffer)));
+  ASSERT_TRUE(
+      darwin::_dirhelper(darwin::DIRHELPER_USER_LOCAL_TRANSLOCATION, buffer, sizeof(buffer)));
   EXPECT_EQ(CloneTempFolder(), std::nullopt);
 }
 

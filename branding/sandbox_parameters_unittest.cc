@@ -33,15 +33,14 @@ TEST(SandboxParametersTest, CommonParametersInOrder) {
       app.emplace(temp_dir.GetPath(), std::string(id));
     sandbox::SeatbeltParameters parameters;
     ASSERT_TRUE(SetUpCommonSandboxParameters(values, &parameters));
-    EXPECT_THAT(parameters.parameters(),
-                ElementsAre(Pair("EXECUTABLE_PATH", values.executable_path),
-                            Pair("ENABLE_LOGGING", "TRUE"),
-                            Pair("DISABLE_SANDBOX_DENIAL_LOGGING", "FALSE"),
-                            Pair("BUNDLE_PATH", values.bundle_path), Pair("BUNDLE_ID", id),
-                            Pair("BROWSER_PID", "321"), Pair("LOG_FILE_PATH", "/tmp/sandbox.log"),
-                            Pair("OS_VERSION", "14.6"),
-                            Pair("USER_HOMEDIR_AS_LITERAL", "\"/Users/a\""),
-                            Pair("FILTER_SYSCALLS", "FALSE"), Pair("FILTER_SYSCALLS_DEBUG", "TRUE")));
+    EXPECT_THAT(
+        parameters.parameters(),
+        ElementsAre(Pair("EXECUTABLE_PATH", values.executable_path), Pair("ENABLE_LOGGING", "TRUE"),
+                    Pair("DISABLE_SANDBOX_DENIAL_LOGGING", "FALSE"),
+                    Pair("BUNDLE_PATH", values.bundle_path), Pair("BUNDLE_ID", id),
+                    Pair("BROWSER_PID", "321"), Pair("LOG_FILE_PATH", "/tmp/sandbox.log"),
+                    Pair("OS_VERSION", "14.6"), Pair("USER_HOMEDIR_AS_LITERAL", "\"/Users/a\""),
+                    Pair("FILTER_SYSCALLS", "FALSE"), Pair("FILTER_SYSCALLS_DEBUG", "TRUE")));
   }
 }
 

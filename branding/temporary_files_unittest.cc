@@ -145,7 +145,8 @@ TEST_F(TemporaryFilesTest, CleanUpDeletesOldMatchingFilesOnly) {
   }
   EXPECT_EQ(DeleteOldTemporaryFiles({folder_, other, folder_ / "missing"}, cutoff), 2);
   for (const Entry& e : entries)
-    EXPECT_EQ(!std::filesystem::exists(std::filesystem::symlink_status(e.path)), e.deleted) << e.path;
+    EXPECT_EQ(!std::filesystem::exists(std::filesystem::symlink_status(e.path)), e.deleted)
+        << e.path;
   EXPECT_EQ(base::ReadFileToString(target), "kept");
 }
 

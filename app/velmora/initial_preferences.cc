@@ -39,7 +39,8 @@ std::optional<std::vector<GURL>> ParseInitialPreferences(std::string_view conten
   return urls;
 }
 
-InitialPreferences LoadInitialPreferences(bool first_run, const std::filesystem::path& path,
+InitialPreferences LoadInitialPreferences(bool first_run,
+                                          const std::filesystem::path& path,
                                           FILE* err) {
   InitialPreferences preferences;
   if (!first_run || path.empty())

@@ -28,9 +28,10 @@ struct InitialPreferences {
 std::optional<std::vector<GURL>> ParseInitialPreferences(std::string_view content,
                                                          std::string* error);
 
-// Only at first run: loads the file at `path` when it exists. A file that cannot be read or is not a
-// JSON object gets one line naming it on `err`, and the start goes on without it.
-InitialPreferences LoadInitialPreferences(bool first_run, const std::filesystem::path& path,
+// Only at first run: loads the file at `path` when it exists. A file that cannot be read or is not
+// a JSON object gets one line naming it on `err`, and the start goes on without it.
+InitialPreferences LoadInitialPreferences(bool first_run,
+                                          const std::filesystem::path& path,
                                           FILE* err);
 
 }  // namespace velmora_shell

@@ -19,8 +19,8 @@ std::optional<std::string> HostName() {
 }
 
 std::optional<std::string> UsersFolder() {
-  std::optional<std::filesystem::path> users = foundation::FirstSearchPathFolder(
-      foundation::NSUserDirectory, foundation::NSLocalDomainMask);
+  std::optional<std::filesystem::path> users =
+      foundation::FirstSearchPathFolder(foundation::NSUserDirectory, foundation::NSLocalDomainMask);
   if (!users)
     return std::nullopt;
   return users->string();

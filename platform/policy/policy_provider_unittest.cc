@@ -47,7 +47,8 @@ TEST(PolicyPathParserTest, ExpandsVariables) {
   } cases[] = {
       {"/Volumes/Data", "/Volumes/Data"},
       {"${users}/${user_name}/Velmora", users + "/" + login + "/Velmora"},
-      {"/data/${machine_name}/${user_name}${user_name}", "/data/" + std::string(host) + "/" + login + login},
+      {"/data/${machine_name}/${user_name}${user_name}",
+       "/data/" + std::string(host) + "/" + login + login},
       {"${unknown}/${user_name", "${unknown}/${user_name"},
       {"$${users}}", "$" + users + "}"},
   };

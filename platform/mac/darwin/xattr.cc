@@ -22,7 +22,11 @@ bool ValidArguments(const char* path, const char* name, unsigned position, int o
 
 }  // namespace
 
-ssize_t getxattr(const char* path, const char* name, void* value, size_t size, unsigned position,
+ssize_t getxattr(const char* path,
+                 const char* name,
+                 void* value,
+                 size_t size,
+                 unsigned position,
                  int options) {
   if (!ValidArguments(path, name, position, options))
     return -1;
@@ -31,7 +35,11 @@ ssize_t getxattr(const char* path, const char* name, void* value, size_t size, u
                                     : ::getxattr(path, real.c_str(), value, size);
 }
 
-int setxattr(const char* path, const char* name, const void* value, size_t size, unsigned position,
+int setxattr(const char* path,
+             const char* name,
+             const void* value,
+             size_t size,
+             unsigned position,
              int options) {
   if (!ValidArguments(path, name, position, options))
     return -1;

@@ -13,9 +13,17 @@ inline constexpr int XATTR_NOFOLLOW = 0x0001;
 
 // As on Darwin: `position` must be 0; `options` takes XATTR_NOFOLLOW. Answer 0 (setxattr,
 // removexattr) or the value's size (getxattr), else -1 with errno set (ENOATTR is ENODATA here).
-ssize_t getxattr(const char* path, const char* name, void* value, size_t size, unsigned position,
+ssize_t getxattr(const char* path,
+                 const char* name,
+                 void* value,
+                 size_t size,
+                 unsigned position,
                  int options);
-int setxattr(const char* path, const char* name, const void* value, size_t size, unsigned position,
+int setxattr(const char* path,
+             const char* name,
+             const void* value,
+             size_t size,
+             unsigned position,
              int options);
 int removexattr(const char* path, const char* name, int options);
 

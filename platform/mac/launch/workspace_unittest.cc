@@ -24,8 +24,8 @@ class WorkspaceTest : public testing::Test {
     std::filesystem::create_directories(bundle_ / "Contents/MacOS");
   }
   void Executable(const std::string& name) {
-    ASSERT_TRUE(WriteInfoPlist(bundle_ / "Contents/Info.plist",
-                               {{"CFBundleExecutable", name}}, PlistFormat::kXml));
+    ASSERT_TRUE(WriteInfoPlist(bundle_ / "Contents/Info.plist", {{"CFBundleExecutable", name}},
+                               PlistFormat::kXml));
   }
   base::ScopedTempDir temp_dir_;
   Path bundle_;
@@ -56,8 +56,8 @@ TEST_F(WorkspaceTest, RefusesExecutablesOutsideTheBundle) {
 TEST(RelauncherTest, CommandLine) {
   EXPECT_EQ(relauncher::RelauncherCommandLine("/h/Helper", {"--dmg-device=disk2"},
                                               {"/A/Velmora", "--x", "---"}),
-            (std::vector<std::string>{"/h/Helper", "--type=relauncher", "--dmg-device=disk2",
-                                      "---", "/A/Velmora", "--x", "---"}));
+            (std::vector<std::string>{"/h/Helper", "--type=relauncher", "--dmg-device=disk2", "---",
+                                      "/A/Velmora", "--x", "---"}));
   EXPECT_FALSE(relauncher::RelaunchAppWithHelper("/nonexistent/Helper", {}, {"/A/Velmora"}));
 }
 

@@ -19,9 +19,7 @@ class SeatbeltParameters {
   // Adds one parameter; false, and nothing changes, when the name is empty or already set.
   bool Set(std::string_view name, std::string_view value);
   // The parameters in the order they were set.
-  const std::vector<std::pair<std::string, std::string>>& parameters() const {
-    return parameters_;
-  }
+  const std::vector<std::pair<std::string, std::string>>& parameters() const { return parameters_; }
 
  private:
   std::vector<std::pair<std::string, std::string>> parameters_;

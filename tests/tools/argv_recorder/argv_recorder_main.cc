@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0)
     return 1;
-  const bool written = write(fd, content.data(), content.size()) ==
-                       static_cast<ssize_t>(content.size());
+  const bool written =
+      write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
   if (close(fd) != 0 || !written || rename(temp.c_str(), record) != 0)
     return 1;
   return 0;
