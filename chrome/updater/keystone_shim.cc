@@ -152,12 +152,11 @@ bool DeployKeystoneShim(UpdaterScope scope) {
     legacy.push_back(*library / "LaunchDaemons" / "org.chromium.Keystone.daemon.plist");
   legacy.push_back(*library / "LaunchAgents" / "org.chromium.Keystone.agent.plist");
   legacy.push_back(*library / "LaunchAgents" / "org.chromium.Keystone.xpcservice.plist");
-  bool replaced = true;
   for (const std::filesystem::path& plist : legacy) {
     if (!foundation::ReplaceWithEmptyPlist(plist))
-      replaced = false;
+      return false;
   }
-  return replaced;
+  return true;
 }
 
 }  // namespace updater

@@ -378,13 +378,39 @@ TEST_F(ShimTest, DeletesFollowNoLinks) {
       fs::symlink_status(ShimFolder(UpdaterScope::kSystem) / "VelmoraSoftwareUpdate.bundle")));
 }
 
-TEST_F(ShimTest, EveryLegacyPlistIsTriedAndEachFailureCounts) {
-  ASSERT_TRUE(base::CreateDirectory("/Library/LaunchAgents/org.chromium.Keystone.agent.plist"));
-  Write("/Library/LaunchAgents/org.chromium.Keystone.xpcservice.plist", "<plist><true/></plist>");
-  Write("/Library/LaunchDaemons/org.chromium.Keystone.daemon.plist", "<plist><true/></plist>");
-  EXPECT_FALSE(DeployKeystoneShim(UpdaterScope::kSystem));
-  EXPECT_TRUE(IsEmptyDictionary("/Library/LaunchAgents/org.chromium.Keystone.xpcservice.plist"));
-  EXPECT_TRUE(IsEmptyDictionary("/Library/LaunchDaemons/org.chromium.Keystone.daemon.plist"));
+// The legacy plists are emptied in order; the first that cannot be fails the deployment and
+// stops it there.
+TEST_F(ShimTest, TheFirstLegacyPlistThatCannotBeEmptiedFails) {
+  constexpr char kDaemon[] = "/Library/LaunchDaemons/org.chromium.Keystone.daemon.plist";
+  constexpr char kAgent[] = "/Library/LaunchAgents/org.chromium.Keystone.agent.plist";
+  constexpr char kXpc[] = "/Library/LaunchAgents/org.chromium.Keystone.xpcservice.plist";
+  const std::string job = "<plist><true/></plist>";
+  const struct {
+    const char* failing;  // a folder where this plist would be
+    std::vector<const char*> emptied;
+    std::vector<const char*> untouched;
+  } cases[] = {
+      {kDaemon, {}, {kAgent, kXpc}},
+      {kAgent, {kDaemon}, {kXpc}},
+      {kXpc, {kDaemon, kAgent}, {}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.failing);
+    std::error_code ignored;
+    for (const char* plist : {kDaemon, kAgent, kXpc}) {
+      fs::remove_all(plist, ignored);
+      if (plist == test.failing) {
+        ASSERT_TRUE(base::CreateDirectory(plist));
+      } else {
+        Write(plist, job);
+      }
+    }
+    EXPECT_FALSE(DeployKeystoneShim(UpdaterScope::kSystem));
+    for (const char* plist : test.emptied)
+      EXPECT_TRUE(IsEmptyDictionary(plist)) << plist;
+    for (const char* plist : test.untouched)
+      EXPECT_EQ(Read(plist), job) << plist;
+  }
 }
 
 TEST_F(ShimTest, NoShimInTheUpdaterIsAFailure) {
