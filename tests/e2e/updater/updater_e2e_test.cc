@@ -413,6 +413,35 @@ TEST_F(ShimTest, TheFirstLegacyPlistThatCannotBeEmptiedFails) {
   }
 }
 
+TEST_F(ShimTest, RemovalLogsWhyNoKsinstallRan) {
+  const struct {
+    UpdaterScope scope;
+    bool shim_folder;
+    const char* logged;
+  } cases[] = {
+      {UpdaterScope::kUser, false,
+       "Keystone path '/root/Library/Velmora/VelmoraSoftwareUpdate' doesn't exist."},
+      {UpdaterScope::kSystem, false,
+       "Keystone path '/Library/Velmora/VelmoraSoftwareUpdate' doesn't exist."},
+      // A shim folder without a ksinstall: the same line in both scopes.
+      {UpdaterScope::kUser, true, "Failed to launch ksinstall."},
+      {UpdaterScope::kSystem, true, "Failed to launch ksinstall."},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.logged);
+    std::error_code ignored;
+    fs::remove_all(ShimFolder(test.scope), ignored);
+    if (test.shim_folder) {
+      ASSERT_TRUE(base::CreateDirectory(ShimFolder(test.scope)));
+    }
+    ScopedLogCaptureForTesting log;
+    RemoveKeystoneShim(test.scope);
+    EXPECT_TRUE(log.Contains(test.logged));
+    EXPECT_FALSE(log.Contains("Skipping the Keystone uninstall"));
+    EXPECT_EQ(KsinstallRuns(), "<absent>");
+  }
+}
+
 TEST_F(ShimTest, NoShimInTheUpdaterIsAFailure) {
   fs::remove_all(fs::path(kUpdaterApp) / "Contents/Helpers");
   ScopedLogCaptureForTesting log;
