@@ -120,7 +120,7 @@ std::string PrefService::GetString(std::string_view name) const {
     return value->get<std::string>();
   auto it = defaults_.find(name);
   return it != defaults_.end() && it->second.is_string() ? it->second.get<std::string>()
-                                                          : std::string();
+                                                         : std::string();
 }
 
 int64_t PrefService::GetInt64(std::string_view name) const {

@@ -11,9 +11,8 @@ DefaultSearchEngineManager::DefaultSearchEngineManager(
   if (prefs_) {
     observer_ids_.push_back(prefs_->AddPrefObserver(kDefaultSearchProviderDataPrefName,
                                                     [this] { OnUserChoiceChanged(); }));
-    observer_ids_.push_back(
-        prefs_->AddPrefObserver(TemplateURLPrepopulateData::kSearchProviderOverrides,
-                                [this] { OnOverridesChanged(); }));
+    observer_ids_.push_back(prefs_->AddPrefObserver(
+        TemplateURLPrepopulateData::kSearchProviderOverrides, [this] { OnOverridesChanged(); }));
   }
   LoadFallbackEngine();
   LoadUserChoice();

@@ -80,9 +80,11 @@ const PrepopulatedEngine ecosia = {
 };
 
 // Regional engines whose definitions nothing here reads: a name, an address and an id each.
-#define REGIONAL_ENGINE(name, host, id)                                                  \
-  {u"" name, u"" host, "https://" host "/favicon.ico", "https://" host "/search?q={searchTerms}", \
-   "UTF-8", nullptr, SEARCH_ENGINE_OTHER, id}
+#define REGIONAL_ENGINE(name, host, id)                                                            \
+  {                                                                                                \
+    u"" name, u"" host, "https://" host "/favicon.ico", "https://" host "/search?q={searchTerms}", \
+        "UTF-8", nullptr, SEARCH_ENGINE_OTHER, id                                                  \
+  }
 
 const PrepopulatedEngine petal_search = REGIONAL_ENGINE("Petal Search", "petalsearch.com", 1017);
 const PrepopulatedEngine quendu = REGIONAL_ENGINE("Quendu.com", "quendu.com", 1019);
@@ -94,8 +96,8 @@ const PrepopulatedEngine zoznam = REGIONAL_ENGINE("Zoznam", "zoznam.sk", 1111);
 #define ENGINE(n) REGIONAL_ENGINE("Regional engine " #n, "engine" #n ".example", 2000 + n)
 
 const PrepopulatedEngine kOtherPlatformEngines[kOtherPlatformEngineCount] = {
-    ENGINE(1), ENGINE(2), ENGINE(3), ENGINE(4), ENGINE(5), ENGINE(6), ENGINE(7), ENGINE(8),
-    ENGINE(9), ENGINE(10), ENGINE(11), ENGINE(12), ENGINE(13), ENGINE(14), ENGINE(15), ENGINE(16),
+    ENGINE(1),  ENGINE(2),  ENGINE(3),  ENGINE(4),  ENGINE(5),  ENGINE(6),  ENGINE(7),  ENGINE(8),
+    ENGINE(9),  ENGINE(10), ENGINE(11), ENGINE(12), ENGINE(13), ENGINE(14), ENGINE(15), ENGINE(16),
     ENGINE(17), ENGINE(18), ENGINE(19), ENGINE(20), ENGINE(21), ENGINE(22), ENGINE(23), ENGINE(24),
     ENGINE(25), ENGINE(26), ENGINE(27), ENGINE(28), ENGINE(29), ENGINE(30), ENGINE(31), ENGINE(32),
     ENGINE(33), ENGINE(34), ENGINE(35), ENGINE(36), ENGINE(37), ENGINE(38), ENGINE(39), ENGINE(40),

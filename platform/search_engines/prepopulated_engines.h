@@ -10,13 +10,13 @@
 
 namespace TemplateURLPrepopulateData {
 
-extern const PrepopulatedEngine google;       // id 1
-extern const PrepopulatedEngine yahoo;        // id 2
-extern const PrepopulatedEngine bing;         // id 3
-extern const PrepopulatedEngine baidu;        // id 21
-extern const PrepopulatedEngine so_360;       // id 88
-extern const PrepopulatedEngine duckduckgo;   // id 92
-extern const PrepopulatedEngine ecosia;       // id 101
+extern const PrepopulatedEngine google;      // id 1
+extern const PrepopulatedEngine yahoo;       // id 2
+extern const PrepopulatedEngine bing;        // id 3
+extern const PrepopulatedEngine baidu;       // id 21
+extern const PrepopulatedEngine so_360;      // id 88
+extern const PrepopulatedEngine duckduckgo;  // id 92
+extern const PrepopulatedEngine ecosia;      // id 101
 extern const PrepopulatedEngine petal_search;
 extern const PrepopulatedEngine quendu;
 extern const PrepopulatedEngine yep;

@@ -13,9 +13,11 @@
 namespace TemplateURLPrepopulateData {
 namespace {
 
-#define TEST_ENGINE(name, id) \
-  {u"" name, u"" name ".test", "https://" name ".test/i", "https://" name ".test/?q={searchTerms}", \
-   "UTF-8", nullptr, SEARCH_ENGINE_OTHER, id}
+#define TEST_ENGINE(name, id)                                                               \
+  {                                                                                         \
+    u"" name, u"" name ".test", "https://" name ".test/i",                                  \
+        "https://" name ".test/?q={searchTerms}", "UTF-8", nullptr, SEARCH_ENGINE_OTHER, id \
+  }
 const PrepopulatedEngine kA = TEST_ENGINE("a", 10), kB = TEST_ENGINE("b", 20),
                          kC = TEST_ENGINE("c", 30), kD = TEST_ENGINE("d", 20),
                          kHidden = TEST_ENGINE("hidden", 40), kOnlyKnown = TEST_ENGINE("known", 50);
@@ -39,8 +41,10 @@ class PrepopulateDataTest : public testing::Test {
     return names;
   }
   static nlohmann::json Override(const char* name, int id) {
-    return {{"name", name}, {"keyword", std::string(name) + ".k"},
-            {"search_url", "https://o.test/?q={searchTerms}"}, {"id", id}};
+    return {{"name", name},
+            {"keyword", std::string(name) + ".k"},
+            {"search_url", "https://o.test/?q={searchTerms}"},
+            {"id", id}};
   }
 };
 
@@ -78,8 +82,8 @@ TEST_F(PrepopulateDataTest, FindAndLookUpById) {
     nlohmann::json overrides;
     int id;
     bool first_as_fallback;
-    const char16_t* found;         // FindPrepopulatedEngineInternal; null for none
-    const char16_t* looked_up;     // GetPrepopulatedEngine; null for none
+    const char16_t* found;      // FindPrepopulatedEngineInternal; null for none
+    const char16_t* looked_up;  // GetPrepopulatedEngine; null for none
   } cases[] = {
       {"country set", nullptr, 20, false, u"b", u"b"},
       {"absent, first as fallback", nullptr, 99, true, u"a", nullptr},
@@ -113,8 +117,7 @@ TEST_F(PrepopulateDataTest, ChoiceScreenOrderIsKeptUntilTheMilestoneChanges) {
   EXPECT_EQ(sorted, (std::vector<std::u16string>{u"a", u"b", u"c", u"hidden"}));
   const int64_t seed = prefs.GetInt64(kChoiceScreenRandomShuffleSeed);
   EXPECT_NE(seed, 0);
-  EXPECT_EQ(prefs.GetInteger(kChoiceScreenShuffleMilestone),
-            version_info::GetMajorVersionNumber());
+  EXPECT_EQ(prefs.GetInteger(kChoiceScreenShuffleMilestone), version_info::GetMajorVersionNumber());
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(Names(GetPrepopulatedEngines(&prefs, &france)), first);
 
@@ -122,8 +125,7 @@ TEST_F(PrepopulateDataTest, ChoiceScreenOrderIsKeptUntilTheMilestoneChanges) {
   prefs.SetInteger(kChoiceScreenShuffleMilestone, version_info::GetMajorVersionNumber() - 1);
   GetPrepopulatedEngines(&prefs, &france);
   EXPECT_NE(prefs.GetInt64(kChoiceScreenRandomShuffleSeed), seed);
-  EXPECT_EQ(prefs.GetInteger(kChoiceScreenShuffleMilestone),
-            version_info::GetMajorVersionNumber());
+  EXPECT_EQ(prefs.GetInteger(kChoiceScreenShuffleMilestone), version_info::GetMajorVersionNumber());
 
   // The order follows the seed alone.
   PrefService other;
