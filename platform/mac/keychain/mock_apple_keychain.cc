@@ -12,6 +12,8 @@ OSStatus MockAppleKeychain::Read(KeychainContents* contents) const {
 OSStatus MockAppleKeychain::Modify(const std::function<OSStatus(KeychainContents&)>& change) const {
   if (error_ != security::errSecSuccess)
     return error_;
+  if (add_error_ != security::errSecSuccess)
+    return add_error_;
   KeychainContents changed = contents_;
   const OSStatus status = change(changed);
   if (status == security::errSecSuccess)

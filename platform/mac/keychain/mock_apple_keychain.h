@@ -10,6 +10,8 @@ class MockAppleKeychain : public AppleKeychain {
  public:
   // Every later call answers `status` without touching the items; errSecSuccess ends that.
   void set_error(OSStatus status) { error_ = status; }
+  // Only changes fail, with `status`; reads still answer.
+  void set_add_error(OSStatus status) { add_error_ = status; }
   const KeychainContents& contents() const { return contents_; }
 
  protected:
@@ -19,6 +21,7 @@ class MockAppleKeychain : public AppleKeychain {
  private:
   mutable KeychainContents contents_;
   OSStatus error_ = security::errSecSuccess;
+  OSStatus add_error_ = security::errSecSuccess;
 };
 
 }  // namespace crypto

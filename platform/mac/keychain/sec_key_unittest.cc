@@ -2,32 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/base/file_util.h"
-#include "platform/base/path_service.h"
-#include "platform/base/scoped_temp_dir.h"
 #include "platform/mac/keychain/mock_apple_keychain.h"
 #include "platform/mac/security/entitlements.h"
+#include "platform/mac/security/scoped_entitlements_for_testing.h"
 
 namespace security {
 namespace {
 
 class SecKeyTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(temp_dir_.CreateUniqueTempDir());
-    const std::filesystem::path executable = temp_dir_.GetPath() / "Velmora";
-    ASSERT_TRUE(base::WriteFile(executable, ""));
-    ASSERT_TRUE(
-        base::PathService::OverrideAndCreateIfNeeded(base::FILE_EXE, executable, true, false));
-    ASSERT_TRUE(base::WriteFile(
-        EntitlementsPathFor(executable),
-        "<plist version=\"1.0\"><dict><key>keychain-access-groups</key><array>"
-        "<string>.com.example.keys</string></array></dict></plist>"));
-  }
-  void TearDown() override {
-    base::PathService::RemoveOverrideForTesting(base::FILE_EXE);
-    SetSecureEnclaveAvailableForTesting(true);
-  }
+  void SetUp() override { ASSERT_TRUE(entitlements_.ok()); }
+  void TearDown() override { SetSecureEnclaveAvailableForTesting(true); }
 
   static SecKeyAttributes EnclaveKey(const char* group, bool permanent) {
     SecKeyAttributes attributes;
@@ -37,13 +22,13 @@ class SecKeyTest : public testing::Test {
     attributes.key_size_in_bits = 256;
     attributes.label = "Label";
     attributes.private_key_attributes.is_permanent = permanent;
-    attributes.private_key_attributes.access_control = SecAccessControlCreateWithFlags(
-        kSecAttrAccessibleAfterFirstUnlockThisDeviceOnly, kSecAccessControlPrivateKeyUsage,
-        nullptr);
+    attributes.private_key_attributes.access_control =
+        SecAccessControlCreateWithFlags(kSecAttrAccessibleAfterFirstUnlockThisDeviceOnly,
+                                        kSecAccessControlPrivateKeyUsage, nullptr);
     return attributes;
   }
 
-  base::ScopedTempDir temp_dir_;
+  ScopedEntitlementsForTesting entitlements_{{".com.example.keys"}};
 };
 
 TEST_F(SecKeyTest, EnclaveKeysFollowTheEntitlementRule) {
