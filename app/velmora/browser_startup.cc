@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/velmora/branding_startup.h"
 #include "branding/bundle_identity.h"
 #include "branding/product_identity.h"
 #include "branding/version_texts.h"
@@ -55,6 +56,7 @@ class Profile : public content::BrowserContext {
     BrowserContextDependencyManager::GetInstance()->DestroyBrowserContextServices(this);
   }
   const PrefService& prefs() const { return *prefs_; }
+  PrefService* GetPrefs() { return prefs_.get(); }
 
  private:
   std::unique_ptr<PrefService> prefs_;
@@ -67,6 +69,7 @@ void RegisterProduct() {
   RegisterVelmoraExtensionApi();
   extensions::ComponentLoader::SetAllowlist(&velmora::IsComponentExtensionAllowlisted);
   velmora::RegisterComponentExtensionResources();
+  RegisterBrandingPoints();
 }
 
 std::string Present(const std::filesystem::path& path) {
@@ -135,6 +138,7 @@ int RunBrowserStartup(const base::CommandLine& command_line,
     tabs = velmora::StartPageTabs(command_line, profile->prefs(), local_state.get());
   const velmora::StartupTabs privacy_tabs = velmora::PrivacyPromptTabs(
       loader.extensions(), GURL(extensions::kChromeUINewTabPageURL), tabs);
+  const BrandingStartup branding_startup = RunBrandingStartup(profile->GetPrefs());
 
   std::ostringstream report;
   report << branding::kProductName << ' ' << branding::kVersion
@@ -169,6 +173,7 @@ int RunBrowserStartup(const base::CommandLine& command_line,
          << (privacy_tabs.empty() ? std::string("hosted by the tabs above")
                                   : privacy_tabs.front().url.spec())
          << '\n';
+  ReportBrandingStartup(branding_startup, report);
   const std::string text = report.str();
   std::fwrite(text.data(), 1, text.size(), out);
   std::fflush(out);
