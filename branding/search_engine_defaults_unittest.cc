@@ -22,7 +22,7 @@ using search_engines::CountryCharsToCountryID;
 using search_engines::SearchEngineChoiceService;
 
 std::string Utf8(std::u16string_view text) {
-  return base::UTF16ToUTF8(text).value_or("(invalid)");
+  return base::UTF16ToUTF8(text);
 }
 
 std::vector<std::string> Names(const std::vector<std::unique_ptr<TemplateURLData>>& engines) {

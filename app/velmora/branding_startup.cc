@@ -67,7 +67,7 @@ BrandingStartup RunBrandingStartup(PrefService* profile_prefs) {
   const DefaultSearchEngineManager manager(profile_prefs, &choice_service, nullptr);
   if (const TemplateURLData* engine = manager.GetFallbackSearchEngine()) {
     startup.has_search_engine = true;
-    startup.search_engine_name = base::UTF16ToUTF8(engine->short_name).value_or("?");
+    startup.search_engine_name = base::UTF16ToUTF8(engine->short_name);
     startup.search_engine_id = engine->prepopulate_id;
   }
   startup.user_agent = branding::GetUserAgent(branding::UserAgentReductionState::kDefault);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/velmora/branding_startup.h"
+#include "app/velmora/open_address.h"
+#include "app/velmora/scheme_alias_registration.h"
 #include "branding/bundle_identity.h"
 #include "branding/product_identity.h"
 #include "branding/version_texts.h"
@@ -69,6 +71,8 @@ void RegisterProduct() {
   RegisterVelmoraExtensionApi();
   extensions::ComponentLoader::SetAllowlist(&velmora::IsComponentExtensionAllowlisted);
   velmora::RegisterComponentExtensionResources();
+  InstallSchemeAlias();
+  SetUpUrlPlatform();
   RegisterBrandingPoints();
 }
 
@@ -138,6 +142,13 @@ int RunBrowserStartup(const base::CommandLine& command_line,
     tabs = velmora::StartPageTabs(command_line, profile->prefs(), local_state.get());
   const velmora::StartupTabs privacy_tabs = velmora::PrivacyPromptTabs(
       loader.extensions(), GURL(extensions::kChromeUINewTabPageURL), tabs);
+
+  if (command_line.HasSwitch(kOpenSwitch)) {
+    const OpenAddressReport opened =
+        OpenAddress(command_line.GetSwitchValueASCII(kOpenSwitch), profile.get());
+    PrintReportLines(opened.lines, out);
+    return opened.exit_status;
+  }
   const BrandingStartup branding_startup = RunBrandingStartup(profile->GetPrefs());
 
   std::ostringstream report;

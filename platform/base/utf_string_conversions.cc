@@ -1,105 +1,91 @@
 #include "platform/base/utf_string_conversions.h"
 
-#include <cstdint>
-
 namespace base {
 namespace {
 
-// Decodes one code point at `*pos` and advances past it; nullopt for a malformed sequence.
-std::optional<char32_t> NextCodePoint(std::string_view text, size_t* pos) {
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = byte(*pos);
-  if (lead < 0x80) {
-    ++*pos;
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes one code point at `*i` and advances past it.
+char32_t NextCodePoint(std::string_view text, size_t* i) {
+  const auto lead = static_cast<unsigned char>(text[(*i)++]);
+  if (lead < 0x80)
     return lead;
-  }
   size_t length;
   char32_t value;
   char32_t minimum;
   if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
+    length = 1, value = lead & 0x1F, minimum = 0x80;
   } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
+    length = 2, value = lead & 0x0F, minimum = 0x800;
   } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
+    length = 3, value = lead & 0x07, minimum = 0x10000;
   } else {
-    return std::nullopt;
+    return kReplacement;
   }
-  if (text.size() - *pos < length)
-    return std::nullopt;
-  for (size_t i = 1; i < length; ++i) {
-    const uint8_t next = byte(*pos + i);
-    if ((next & 0xC0) != 0x80)
-      return std::nullopt;
-    value = (value << 6) | (next & 0x3F);
+  for (size_t k = 0; k < length; ++k) {
+    if (*i >= text.size() || (static_cast<unsigned char>(text[*i]) & 0xC0) != 0x80)
+      return kReplacement;
+    value = (value << 6) | (static_cast<unsigned char>(text[(*i)++]) & 0x3F);
   }
   if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-    return std::nullopt;
-  *pos += length;
+    return kReplacement;
   return value;
+}
+
+void AppendUTF8(char32_t c, std::string* out) {
+  if (c < 0x80) {
+    *out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out += static_cast<char>(0xC0 | (c >> 6));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out += static_cast<char>(0xE0 | (c >> 12));
+    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out += static_cast<char>(0xF0 | (c >> 18));
+    *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }
 
 }  // namespace
 
-bool IsStringUTF8(std::string_view text) {
-  for (size_t pos = 0; pos < text.size();) {
-    if (!NextCodePoint(text, &pos))
-      return false;
-  }
-  return true;
-}
-
-std::optional<std::u16string> UTF8ToUTF16(std::string_view text) {
-  std::u16string result;
-  result.reserve(text.size());
-  for (size_t pos = 0; pos < text.size();) {
-    std::optional<char32_t> code_point = NextCodePoint(text, &pos);
-    if (!code_point)
-      return std::nullopt;
-    if (*code_point < 0x10000) {
-      result.push_back(static_cast<char16_t>(*code_point));
+std::u16string UTF8ToUTF16(std::string_view utf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const char32_t c = NextCodePoint(utf8, &i);
+    if (c >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
     } else {
-      const char32_t offset = *code_point - 0x10000;
-      result.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
-      result.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+      out += static_cast<char16_t>(c);
     }
   }
-  return result;
+  return out;
 }
 
-std::optional<std::string> UTF16ToUTF8(std::u16string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t value = text[i];
-    if (value >= 0xD800 && value <= 0xDBFF) {
-      if (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
-        return std::nullopt;
-      value = 0x10000 + ((value - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (value >= 0xDC00 && value <= 0xDFFF) {
-      return std::nullopt;
+std::string UTF16ToUTF8(std::u16string_view utf16) {
+  std::string out;
+  out.reserve(utf16.size());
+  for (size_t i = 0; i < utf16.size(); ++i) {
+    char32_t c = utf16[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+        utf16[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (utf16[++i] - 0xDC00);
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = kReplacement;
     }
-    if (value < 0x80) {
-      result.push_back(static_cast<char>(value));
-    } else if (value < 0x800) {
-      result.push_back(static_cast<char>(0xC0 | (value >> 6)));
-      result.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-    } else if (value < 0x10000) {
-      result.push_back(static_cast<char>(0xE0 | (value >> 12)));
-      result.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-      result.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-    } else {
-      result.push_back(static_cast<char>(0xF0 | (value >> 18)));
-      result.push_back(static_cast<char>(0x80 | ((value >> 12) & 0x3F)));
-      result.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-      result.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-    }
+    AppendUTF8(c, &out);
   }
-  return result;
+  return out;
 }
 
-std::u16string ASCIIToUTF16(std::string_view text) {
-  return std::u16string(text.begin(), text.end());
+bool IsStringUTF8(std::string_view utf8) {
+  // Every malformed sequence turns into U+FFFD, which is well-formed and so differs from it.
+  return UTF16ToUTF8(UTF8ToUTF16(utf8)) == utf8;
 }
 
 }  // namespace base

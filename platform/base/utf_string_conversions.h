@@ -1,25 +1,19 @@
-// Conversions between UTF-8 and UTF-16 text.
+// UTF-8 and UTF-16 texts, as the UI side of the platform holds them.
 #ifndef PLATFORM_BASE_UTF_STRING_CONVERSIONS_H_
 #define PLATFORM_BASE_UTF_STRING_CONVERSIONS_H_
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace base {
 
-// True when `text` is well-formed UTF-8 (no surrogates, no overlong forms, nothing above
-// U+10FFFF).
-bool IsStringUTF8(std::string_view text);
+// Malformed input (a bad byte sequence, a lone surrogate) becomes U+FFFD; nothing is dropped
+// silently.
+std::u16string UTF8ToUTF16(std::string_view utf8);
+std::string UTF16ToUTF8(std::u16string_view utf16);
 
-// The UTF-16 form of `text`; nullopt when `text` is not well-formed UTF-8.
-std::optional<std::u16string> UTF8ToUTF16(std::string_view text);
-
-// The UTF-8 form of `text`; nullopt when it holds an unpaired surrogate.
-std::optional<std::string> UTF16ToUTF8(std::u16string_view text);
-
-// ASCII text widened unit by unit; bytes above 0x7F are not expected.
-std::u16string ASCIIToUTF16(std::string_view text);
+// True when `utf8` is well-formed, so that the conversions change nothing in it.
+bool IsStringUTF8(std::string_view utf8);
 
 }  // namespace base
 

@@ -1,23 +1,19 @@
-// Converts fuzzed bytes both ways: valid UTF-8 must come back unchanged, and the validity test must
-// agree with the conversion.
+// Decodes arbitrary bytes as UTF-8: the result must encode back to itself.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/base/utf_string_conversions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const std::optional<std::u16string> wide = base::UTF8ToUTF16(text);
-  if (wide.has_value() != base::IsStringUTF8(text))
-    __builtin_trap();
-  if (wide && base::UTF16ToUTF8(*wide) != std::string(text))
-    __builtin_trap();
-  // The bytes read as UTF-16 units, paired or not.
-  const std::u16string_view units(reinterpret_cast<const char16_t*>(data), size / 2);
-  if (const std::optional<std::string> narrow = base::UTF16ToUTF8(units)) {
-    if (base::UTF8ToUTF16(*narrow) != std::u16string(units))
-      __builtin_trap();
-  }
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::u16string utf16 = base::UTF8ToUTF16(input);
+  const std::string utf8 = base::UTF16ToUTF8(utf16);
+  if (base::UTF8ToUTF16(utf8) != utf16 || base::UTF16ToUTF8(utf16) != utf8)
+    abort();
+  // Well-formed input comes back byte for byte.
+  if (utf16.find(u'\xFFFD') == std::u16string::npos && utf8 != input)
+    abort();
   return 0;
 }

@@ -53,8 +53,8 @@ std::unique_ptr<TemplateURLData> TemplateURLDataFromDictionary(const nlohmann::j
   if (id_value < std::numeric_limits<int>::min() || id_value > std::numeric_limits<int>::max())
     return nullptr;
   auto data = std::make_unique<TemplateURLData>();
-  data->short_name = *base::UTF8ToUTF16(*name);
-  data->keyword = *base::UTF8ToUTF16(*keyword);
+  data->short_name = base::UTF8ToUTF16(*name);
+  data->keyword = base::UTF8ToUTF16(*keyword);
   data->url = *search_url;
   data->suggestions_url = *suggest_url;
   data->favicon_url = *favicon_url;

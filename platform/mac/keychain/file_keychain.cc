@@ -14,6 +14,7 @@
 
 #include "platform/base/file_util.h"
 #include "platform/base/logging.h"
+#include "platform/base/owned_folder.h"
 #include "platform/base/path_service.h"
 #include "platform/crypto/random.h"
 #include "platform/mac/keychain/keychain_file_format.h"
@@ -52,26 +53,20 @@ struct SecretText {
   std::string text;
 };
 
-// The keychain folder, opened without following a link and locked; null status on success.
+// The keychain folder, made or checked, opened without following a link and locked.
 OSStatus OpenFolder(const std::filesystem::path& folder, int lock, ScopedFd* out) {
   if (folder.empty())
     return security::errSecNoSuchKeychain;
   if (!base::CreateDirectory(folder.parent_path()) ||
-      (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)) {
-    LOG(ERROR) << "Cannot make the keychain folder " << folder.string() << ": "
-               << std::strerror(errno);
+      !base::EnsureOwnedFolder(folder, ::geteuid(), 0700)) {
+    LOG(ERROR) << "Refusing the keychain folder " << folder.string()
+               << " (it must be this user's alone, mode 0700): " << std::strerror(errno);
     return security::errSecNoSuchKeychain;
   }
   ScopedFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  struct stat info;
-  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
+  if (fd.get() < 0) {
     LOG(ERROR) << "Cannot open the keychain folder " << folder.string() << ": "
                << std::strerror(errno);
-    return security::errSecNoSuchKeychain;
-  }
-  if (info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
-    LOG(ERROR) << "Refusing the keychain folder " << folder.string()
-               << ": it must belong to this user alone (mode 0700)";
     return security::errSecNoSuchKeychain;
   }
   while (::flock(fd.get(), lock) != 0) {

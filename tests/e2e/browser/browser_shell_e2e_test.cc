@@ -389,4 +389,60 @@ TEST_F(BrowserShellTest, HelperAppTakesOuterIdentity) {
       << result.out;
 }
 
+// --open=ADDRESS reports what typing the address and pressing Enter does.
+TEST_F(BrowserShellTest, OpenAddress) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}});
+  struct Case {
+    const char* typed;
+    int status;
+    const char* head;  // the first lines of the output
+  } cases[] = {
+      {"VELMORA://settings", 0,
+       "navigates to: chrome://settings/\nlocation bar: velmora://settings\n"},
+      {"Velmora://settings/privacy?x=chrome://y", 0,
+       "navigates to: chrome://settings/privacy?x=chrome://y\n"
+       "location bar: velmora://settings/privacy?x=chrome://y\n"},
+      {"velmora://sync", 0,
+       "navigates to: chrome://sync-internals/\nlocation bar: velmora://sync-internals\n"},
+      {"velmora://quit", 0,
+       "navigates to: chrome://quit/\nlocation bar: velmora://quit\nkill page: yes\n"},
+      {"chrome://inducebrowsercrashforrealz", 0,
+       "navigates to: chrome://inducebrowsercrashforrealz/\n"
+       "location bar: velmora://inducebrowsercrashforrealz\nkill page: yes\n"},
+      {"https://chromestatus.com/", 0,
+       "navigates to: https://chromestatus.com/\nlocation bar: https://chromestatus.com\n"},
+      {"velmora://about", 0,
+       "navigates to: chrome://chrome-urls/\nlocation bar: velmora://chrome-urls\npage:\n"
+       "<!DOCTYPE HTML>\n"},
+      {"velmora://terms", 0,
+       "navigates to: chrome://terms/\nlocation bar: velmora://terms\npage:\n"},
+      {"settings", 2, "not an address\n"},
+      {"search for velmora", 2, "not an address\n"},
+      {"velmora:", 2, "not an address\n"},
+      {"mailto:someone@example.com", 2, "not an address\n"},
+      {"", 2, "not an address\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = RunBrowser({std::string("--open=") + c.typed});
+    EXPECT_EQ(result.status, c.status) << c.typed << "\n" << result.err;
+    EXPECT_EQ(result.out.substr(0, std::string(c.head).size()), c.head) << c.typed;
+    if (c.status != 0)
+      EXPECT_EQ(result.out, c.head) << c.typed;
+  }
+
+  // The page text follows its line whole; the shell reports a kill page and keeps running.
+  RunResult urls = RunBrowser({"--open=velmora://about"});
+  ASSERT_EQ(urls.status, 0) << urls.err;
+  EXPECT_NE(urls.out.find("\n<title>Velmora URLs</title>\n"), std::string::npos) << urls.out;
+  EXPECT_NE(urls.out.find("\n<li><a href='chrome://settings/'>Velmora://settings</a></li>\n"),
+            std::string::npos)
+      << urls.out;
+  EXPECT_NE(urls.out.find("\n<li>Velmora://quit/</li>\n"), std::string::npos) << urls.out;
+  EXPECT_EQ(urls.out.find("kill page"), std::string::npos) << urls.out;
+  EXPECT_TRUE(urls.out.ends_with("</html>\n")) << urls.out;
+  RunResult credits = RunBrowser({"--open=velmora://credits"});
+  EXPECT_NE(credits.out.find("<a href='chrome://terms/'>chrome://terms</a>"), std::string::npos)
+      << credits.out;
+}
+
 }  // namespace
