@@ -58,20 +58,22 @@ const nlohmann::json* PrefService::Find(std::string_view name) const {
   return node;
 }
 
-int PrefService::GetInteger(std::string_view name) const {
+template <typename T>
+T PrefService::GetTyped(std::string_view name,
+                        bool (nlohmann::json::*has_type)() const noexcept) const {
   const nlohmann::json* value = Find(name);
-  if (value && value->is_number_integer())
-    return value->get<int>();
+  if (value && (value->*has_type)())
+    return value->get<T>();
   auto it = defaults_.find(name);
-  return it != defaults_.end() && it->second.is_number_integer() ? it->second.get<int>() : 0;
+  return it != defaults_.end() && (it->second.*has_type)() ? it->second.get<T>() : T();
+}
+
+int PrefService::GetInteger(std::string_view name) const {
+  return GetTyped<int>(name, &nlohmann::json::is_number_integer);
 }
 
 bool PrefService::GetBoolean(std::string_view name) const {
-  const nlohmann::json* value = Find(name);
-  if (value && value->is_boolean())
-    return value->get<bool>();
-  auto it = defaults_.find(name);
-  return it != defaults_.end() && it->second.is_boolean() && it->second.get<bool>();
+  return GetTyped<bool>(name, &nlohmann::json::is_boolean);
 }
 
 void PrefService::Set(std::string_view name, nlohmann::json value) {
@@ -115,20 +117,11 @@ void PrefService::RegisterInt64Pref(std::string_view name, int64_t default_value
 }
 
 std::string PrefService::GetString(std::string_view name) const {
-  const nlohmann::json* value = Find(name);
-  if (value && value->is_string())
-    return value->get<std::string>();
-  auto it = defaults_.find(name);
-  return it != defaults_.end() && it->second.is_string() ? it->second.get<std::string>()
-                                                         : std::string();
+  return GetTyped<std::string>(name, &nlohmann::json::is_string);
 }
 
 int64_t PrefService::GetInt64(std::string_view name) const {
-  const nlohmann::json* value = Find(name);
-  if (value && value->is_number_integer())
-    return value->get<int64_t>();
-  auto it = defaults_.find(name);
-  return it != defaults_.end() && it->second.is_number_integer() ? it->second.get<int64_t>() : 0;
+  return GetTyped<int64_t>(name, &nlohmann::json::is_number_integer);
 }
 
 void PrefService::SetString(std::string_view name, std::string_view value) {

@@ -53,6 +53,9 @@ class PrefService {
 
  private:
   const nlohmann::json* Find(std::string_view name) const;
+  // The stored value when it has the type `has_type` tests, else the registered default, else T().
+  template <typename T>
+  T GetTyped(std::string_view name, bool (nlohmann::json::*has_type)() const noexcept) const;
   void Set(std::string_view name, nlohmann::json value);
 
   nlohmann::json values_ = nlohmann::json::object();
