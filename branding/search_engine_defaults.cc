@@ -65,12 +65,16 @@ constexpr std::array<const PrepopulatedEngine*, kAllPrepopulatedEngineCount> Ass
   std::array<const PrepopulatedEngine*, kAllPrepopulatedEngineCount> all{};
   size_t next_other = 0;
   for (size_t position = 1; position <= all.size(); ++position) {
-    const PrepopulatedEngine* engine = nullptr;
-    for (const auto& [placed_at, placed] : kPlacedEngines) {
-      if (placed_at == position)
-        engine = placed;
+    // No null tests here: a sanitizing build cannot evaluate them at compile time.
+    bool placed = false;
+    for (const auto& [placed_at, engine] : kPlacedEngines) {
+      if (placed_at == position) {
+        all[position - 1] = engine;
+        placed = true;
+      }
     }
-    all[position - 1] = engine ? engine : &platform::kOtherPlatformEngines[next_other++];
+    if (!placed)
+      all[position - 1] = &platform::kOtherPlatformEngines[next_other++];
   }
   return all;
 }
