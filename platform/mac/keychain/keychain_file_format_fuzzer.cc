@@ -1,8 +1,12 @@
 // Parses fuzzed keychain files; whatever parses must serialise and parse back to the same items.
+// Raw bytes seldom make a whole file, so the first byte can also put the rest into the fields of
+// one.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/mac/keychain/keychain_file_format.h"
 
@@ -30,10 +34,31 @@ bool SameItems(const crypto::KeychainContents& a, const crypto::KeychainContents
   return true;
 }
 
+// A file of one password and one key whose texts are `fields`.
+std::string FileWithFields(std::string_view fields) {
+  const std::string text(fields);
+  const nlohmann::json root = {
+      {"format", 1},
+      {"generic_passwords", {{{"service", text}, {"account", text}, {"data", text}}}},
+      {"keys",
+       {{{"label", text},
+         {"key_type", "k"},
+         {"token_id", ""},
+         {"access_group", text},
+         {"key_size_in_bits", static_cast<int>(fields.size())},
+         {"protection", ""},
+         {"access_control_flags", fields.size()},
+         {"private_key", text}}}}};
+  return root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (size == 0)
+    return 0;
+  const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string text = data[0] % 2 ? FileWithFields(rest) : std::string(rest);
   crypto::KeychainContents parsed;
   if (!crypto::ParseKeychainFile(text, &parsed))
     return 0;
