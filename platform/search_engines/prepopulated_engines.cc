@@ -8,7 +8,7 @@ const PrepopulatedEngine google = {
     "https://www.google.com/favicon.ico",
     "https://www.google.com/search?q={searchTerms}",
     "UTF-8",
-    "https://www.google.com/complete/search?client=chrome&q={searchTerms}",
+    nullptr,
     SEARCH_ENGINE_GOOGLE,
     1,
 };
@@ -19,7 +19,7 @@ const PrepopulatedEngine yahoo = {
     "https://search.yahoo.com/favicon.ico",
     "https://search.yahoo.com/search?p={searchTerms}",
     "UTF-8",
-    "https://search.yahoo.com/sugg/chrome?output=fxjson&command={searchTerms}",
+    nullptr,
     SEARCH_ENGINE_YAHOO,
     2,
 };
@@ -30,7 +30,7 @@ const PrepopulatedEngine bing = {
     "https://www.bing.com/favicon.ico",
     "https://www.bing.com/search?q={searchTerms}",
     "UTF-8",
-    "https://www.bing.com/osjson.aspx?query={searchTerms}",
+    nullptr,
     SEARCH_ENGINE_BING,
     3,
 };
@@ -63,7 +63,7 @@ const PrepopulatedEngine duckduckgo = {
     "https://duckduckgo.com/favicon.ico",
     "https://duckduckgo.com/?q={searchTerms}",
     "UTF-8",
-    "https://duckduckgo.com/ac/?q={searchTerms}&type=list",
+    nullptr,
     SEARCH_ENGINE_DUCKDUCKGO,
     92,
 };
@@ -74,7 +74,7 @@ const PrepopulatedEngine ecosia = {
     "https://www.ecosia.org/favicon.ico",
     "https://www.ecosia.org/search?q={searchTerms}",
     "UTF-8",
-    "https://ac.ecosia.org/autocomplete?q={searchTerms}&type=list",
+    nullptr,
     SEARCH_ENGINE_ECOSIA,
     101,
 };

@@ -1,6 +1,7 @@
-// The platform's own engine definitions. The engines named here are the ones the product's lists
-// refer to by name; the rest stand in for the platform's many regional engines, each with an id of
-// its own above the platform's real range.
+// The platform's own engine definitions, as far as this stand-in needs them (no suggestion
+// addresses). The engines named here are the ones the product's lists refer to by name; the rest
+// stand in for the platform's many regional engines, each with an id of its own above the
+// platform's real range.
 #ifndef PLATFORM_SEARCH_ENGINES_PREPOPULATED_ENGINES_H_
 #define PLATFORM_SEARCH_ENGINES_PREPOPULATED_ENGINES_H_
 
