@@ -8,7 +8,7 @@
 
 #include "branding/derived_names.h"
 #include "platform/base/logging.h"
-#include "platform/crypto/rand_util.h"
+#include "platform/crypto/random.h"
 
 namespace branding {
 namespace {
@@ -18,7 +18,7 @@ bool SetQueueLimit(bootstrap::ReceiveRight* right, int messages) {
 }
 
 constexpr BootstrapCalls kRealCalls = {&bootstrap::CheckIn, &bootstrap::LookUp, &SetQueueLimit,
-                                       &base::RandBytes};
+                                       &crypto::RandBytes};
 const BootstrapCalls* g_calls = &kRealCalls;
 
 // Checks `name` in in the user's domain; an invalid right, with the failure logged, otherwise.
@@ -70,8 +70,12 @@ int ConnectToParentRendezvousServer() {
 
 bootstrap::ReceiveRight CreateNamedChannelServerEndpoint(std::string* server_name) {
   if (server_name->empty()) {
-    unsigned char bytes[8];
-    g_calls->rand_bytes(bytes, sizeof(bytes));
+    uint8_t bytes[8];
+    // A guessable name would let another process of the user claim it first.
+    if (!g_calls->rand_bytes(std::span<uint8_t>(bytes))) {
+      LOG(ERROR) << "no random bytes for a channel name";
+      return bootstrap::ReceiveRight();
+    }
     uint64_t number;
     std::memcpy(&number, bytes, sizeof(number));
     *server_name = NamedChannelName(number);

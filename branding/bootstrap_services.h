@@ -5,8 +5,10 @@
 #define BRANDING_BOOTSTRAP_SERVICES_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,7 +25,7 @@ struct BootstrapCalls {
   int (*check_in)(std::string_view name, bootstrap::Domain domain, bootstrap::ReceiveRight* right);
   int (*look_up)(std::string_view name, int* fd);
   bool (*set_queue_limit)(bootstrap::ReceiveRight* right, int messages);
-  void (*rand_bytes)(void* output, size_t size);
+  bool (*rand_bytes)(std::span<uint8_t> output);
 };
 
 // Replaces the calls for this process; nullptr restores the real ones.
@@ -59,7 +61,7 @@ int ConnectToParentRendezvousServer();
 // under a new NamedChannelName of 8 random bytes, which is written back to `*server_name`. Its
 // queue limit is kNamedChannelQueueLimit; when that cannot be set "mach_port_set_attributes" is
 // logged and the end is still used. An invalid right, with "bootstrap_check_in " and the name
-// logged, when the name cannot be checked in.
+// logged, when the name cannot be checked in, or when no random bytes could be had.
 bootstrap::ReceiveRight CreateNamedChannelServerEndpoint(std::string* server_name);
 
 // The end on which the browser accepts app shims: AppShimListenerName(user data directory in

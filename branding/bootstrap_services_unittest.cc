@@ -28,14 +28,19 @@ bool RecordQueueLimit(bootstrap::ReceiveRight* right, int messages) {
   return !g_queue_limit_fails && right->SetQueueLimit(messages);
 }
 
-void CountingBytes(void* output, size_t size) {
-  auto* bytes = static_cast<unsigned char*>(output);
-  for (size_t i = 0; i < size; ++i)
-    bytes[i] = static_cast<unsigned char>(i + 1);
+bool CountingBytes(std::span<uint8_t> output) {
+  for (size_t i = 0; i < output.size(); ++i)
+    output[i] = static_cast<uint8_t>(i + 1);
+  return true;
+}
+bool NoBytes(std::span<uint8_t>) {
+  return false;
 }
 
 constexpr BootstrapCalls kRecordingCalls = {&bootstrap::CheckIn, &bootstrap::LookUp,
                                             &RecordQueueLimit, &CountingBytes};
+constexpr BootstrapCalls kNoRandomCalls = {&bootstrap::CheckIn, &bootstrap::LookUp,
+                                           &RecordQueueLimit, &NoBytes};
 
 class BootstrapServicesTest : public testing::Test {
  protected:
@@ -133,6 +138,16 @@ TEST_F(BootstrapServicesTest, NamedChannelFailures) {
   EXPECT_FALSE(CreateNamedChannelServerEndpoint(&same).is_valid());
   EXPECT_THAT(log.lines(), ElementsAre(Pair(0, "mach_port_set_attributes"),
                                        Pair(0, "bootstrap_check_in org.example.channel")));
+}
+
+// Without random bytes no name is made up.
+TEST_F(BootstrapServicesTest, NamedChannelWithoutRandomBytes) {
+  SetBootstrapCallsForTesting(&kNoRandomCalls);
+  logging::ScopedLogCaptureForTesting log;
+  std::string name;
+  EXPECT_FALSE(CreateNamedChannelServerEndpoint(&name).is_valid());
+  EXPECT_EQ(name, "");
+  EXPECT_THAT(log.lines(), ElementsAre(Pair(0, "no random bytes for a channel name")));
 }
 
 // Generated names differ from one channel to the next.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/velmora/branding_startup.h"
 #include "app/velmora/initial_preferences.h"
 #include "app/velmora/open_address.h"
 #include "app/velmora/scheme_alias_registration.h"
@@ -60,6 +61,7 @@ class Profile : public content::BrowserContext {
     BrowserContextDependencyManager::GetInstance()->DestroyBrowserContextServices(this);
   }
   const PrefService& prefs() const { return *prefs_; }
+  PrefService* GetPrefs() { return prefs_.get(); }
 
  private:
   std::unique_ptr<PrefService> prefs_;
@@ -75,6 +77,7 @@ void RegisterProduct() {
   velmora::RegisterComponentExtensionResources();
   InstallSchemeAlias();
   SetUpUrlPlatform();
+  RegisterBrandingPoints();
 }
 
 std::string Present(const std::filesystem::path& path) {
@@ -154,6 +157,7 @@ int RunBrowserStartup(const base::CommandLine& command_line,
     PrintReportLines(opened.lines, out);
     return opened.exit_status;
   }
+  const BrandingStartup branding_startup = RunBrandingStartup(profile->GetPrefs());
 
   std::ostringstream report;
   report << branding::kProductName << ' ' << branding::kVersion
@@ -192,6 +196,7 @@ int RunBrowserStartup(const base::CommandLine& command_line,
          << (privacy_tabs.empty() ? std::string("hosted by the tabs above")
                                   : privacy_tabs.front().url.spec())
          << '\n';
+  ReportBrandingStartup(branding_startup, report);
   const std::string text = report.str();
   std::fwrite(text.data(), 1, text.size(), out);
   std::fflush(out);

@@ -32,7 +32,8 @@ bool Exists(const std::filesystem::path& path) {
 }
 
 // Whether only root can have changed `path`: it and every folder above it are owned by root,
-// writable by neither group nor others, and none is a link.
+// writable by neither group nor others, and none is a link. A missing tail passes, since only root
+// could create it below such folders; running it then fails like any missing program.
 bool IsRootsAlone(const std::filesystem::path& path) {
   if (!path.is_absolute())
     return false;
@@ -40,8 +41,9 @@ bool IsRootsAlone(const std::filesystem::path& path) {
   for (const std::filesystem::path& part : path) {
     prefix /= part;
     struct stat info;
-    if (::lstat(prefix.c_str(), &info) != 0 || S_ISLNK(info.st_mode) || info.st_uid != 0 ||
-        (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    if (::lstat(prefix.c_str(), &info) != 0)
+      return errno == ENOENT;
+    if (S_ISLNK(info.st_mode) || info.st_uid != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
       return false;
   }
   return true;
@@ -81,7 +83,7 @@ void RemoveKeystoneShim(UpdaterScope scope) {
   // Root must not run a program that someone else could have put there.
   if (IsSystemInstall(scope) && !IsRootsAlone(ksinstall)) {
     LOG(ERROR) << "Skipping the Keystone uninstall: " << ksinstall.string()
-               << " is missing or not protected from users other than root.";
+               << " is not protected from users other than root.";
     return;
   }
   base::LaunchOptions options;
@@ -152,12 +154,11 @@ bool DeployKeystoneShim(UpdaterScope scope) {
     legacy.push_back(*library / "LaunchDaemons" / "org.chromium.Keystone.daemon.plist");
   legacy.push_back(*library / "LaunchAgents" / "org.chromium.Keystone.agent.plist");
   legacy.push_back(*library / "LaunchAgents" / "org.chromium.Keystone.xpcservice.plist");
-  bool replaced = true;
   for (const std::filesystem::path& plist : legacy) {
     if (!foundation::ReplaceWithEmptyPlist(plist))
-      replaced = false;
+      return false;
   }
-  return replaced;
+  return true;
 }
 
 }  // namespace updater

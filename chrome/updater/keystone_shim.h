@@ -20,8 +20,8 @@ inline constexpr std::chrono::seconds kKsinstallTimeout{30};
 void RemoveKeystoneShim(UpdaterScope scope);
 
 // Replaces the installed shim with the one inside the running updater's bundle, gives the system
-// scope's shim folders to root with mode 0755, and empties the legacy launchd files of the scope.
-// True only when every step, each legacy file included, succeeded.
+// scope's shim folders to root with mode 0755, and empties the legacy launchd files of the scope in
+// order, up to the first that cannot be emptied. True only when every step succeeded.
 bool DeployKeystoneShim(UpdaterScope scope);
 
 }  // namespace updater

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#include "platform/crypto/rand_util.h"
-
 namespace base {
 namespace {
 
@@ -23,16 +19,6 @@ TEST(MD5Test, KnownDigests) {
     EXPECT_EQ(MD5String(c.text), c.digest) << c.text;
   EXPECT_EQ(MD5String(std::string_view("a\0b", 3)).size(), 32u);
   EXPECT_NE(MD5String(std::string_view("a\0b", 3)), MD5String("a"));
-}
-
-TEST(RandBytesTest, FillsEveryByte) {
-  // 64 zero bytes surviving a fill would mean the buffer was never written.
-  unsigned char first[64] = {}, second[64] = {};
-  RandBytes(first, sizeof(first));
-  RandBytes(second, sizeof(second));
-  const unsigned char zeros[64] = {};
-  EXPECT_NE(std::memcmp(first, zeros, sizeof(first)), 0);
-  EXPECT_NE(std::memcmp(first, second, sizeof(first)), 0);
 }
 
 }  // namespace

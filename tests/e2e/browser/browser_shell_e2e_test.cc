@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
 #include "platform/base/file_util.h"
 #include "platform/base/scoped_temp_dir.h"
+#include "platform/crypto/base64.h"
 #include "platform/mac/bundle/info_plist_writer.h"
 
 namespace {
@@ -27,6 +30,14 @@ constexpr char kTavronId[] = "kdhbopamfigenclphjaoeomlbcnkfhdi";
 constexpr char kFendixId[] = "baennaeaeomkgklfhdmphbcfogipgapa";
 constexpr char kWelcome[] =
     "chrome-extension://kdhbopamfigenclphjaoeomlbcnkfhdi/tavron/index.html#/welcome";
+constexpr char kUserAgentLine[] =
+    "  user agent:           \"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 "
+    "(KHTML, like Gecko) Chrome/129.0.0.0 Velmora Safari/537.36 \"\n";
+
+mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
 
 struct RunResult {
   int status = -1;
@@ -55,6 +66,19 @@ class BrowserShellTest : public testing::Test {
   std::filesystem::path Executable() const { return root_ / "Velmora.app/Contents/MacOS/Velmora"; }
   std::filesystem::path UserDataDir(const std::string& name = "Velmora") const {
     return home_ / "Library/Application Support" / name;
+  }
+  std::filesystem::path Keychain() const { return home_ / "Library/Keychains/login.keychain.json"; }
+  // The generic passwords in the user's keychain, as (service, account, Base64 data).
+  std::vector<std::vector<std::string>> KeychainItems() const {
+    std::vector<std::vector<std::string>> items;
+    const nlohmann::json root =
+        nlohmann::json::parse(base::ReadFileToString(Keychain()).value_or("{}"), nullptr, false);
+    if (!root.is_object())
+      return items;
+    for (const nlohmann::json& item : root.value("generic_passwords", nlohmann::json::array()))
+      items.push_back(
+          {item.value("service", ""), item.value("account", ""), item.value("data", "")});
+    return items;
   }
 
   RunResult Run(const std::filesystem::path& program, const std::vector<std::string>& args) {
@@ -141,6 +165,23 @@ TEST_F(BrowserShellTest, FirstAndSecondRun) {
             std::string::npos)
       << first.out;
   EXPECT_NE(first.out.find(std::string("    ") + kWelcome + "\n"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("  default search engine: Presearch (id 88)\n"), std::string::npos)
+      << first.out;
+  EXPECT_NE(first.out.find(kUserAgentLine), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("  safe storage:         created\n"), std::string::npos) << first.out;
+  // One item in a private file of a private folder; its password is shown nowhere.
+  const std::vector<std::vector<std::string>> items = KeychainItems();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0][0], "Velmora Safe Storage");
+  EXPECT_EQ(items[0][1], "Velmora");
+  EXPECT_EQ(items[0][2].size(), 32u);  // the 24-character password, itself in Base64
+  EXPECT_EQ(ModeOf(Keychain()), 0600u);
+  EXPECT_EQ(ModeOf(Keychain().parent_path()), 0700u);
+  const std::optional<std::vector<uint8_t>> password = base::Base64Decode(items[0][2]);
+  ASSERT_TRUE(password.has_value());
+  const std::string password_text(password->begin(), password->end());
+  EXPECT_EQ(first.out.find(password_text), std::string::npos);
+  EXPECT_EQ(first.err.find(password_text), std::string::npos);
 
   // Second run over an existing folder and a manifest of other content.
   ASSERT_TRUE(
@@ -148,6 +189,9 @@ TEST_F(BrowserShellTest, FirstAndSecondRun) {
   RunResult second = RunBrowser();
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_NE(second.out.find("started: not the first run"), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("  safe storage:         found\n"), std::string::npos) << second.out;
+  EXPECT_EQ(KeychainItems(), items);
+  EXPECT_EQ(second.out.find(password_text), std::string::npos);
   EXPECT_EQ(base::ReadFileToString(manifest), std::string(kManifest));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(manifest.parent_path()),
                           std::filesystem::directory_iterator()),
@@ -184,6 +228,45 @@ TEST_F(BrowserShellTest, FirstStartMakesItsFoldersPrivate) {
     ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
     EXPECT_EQ(info.st_mode & 07777, mode) << path;
   }
+}
+
+// The fallback engine follows the profile's override list; a damaged keychain leaves the browser
+// without a key, says so, and is kept as it was.
+TEST_F(BrowserShellTest, SearchOverridesAndKeychainErrors) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}});
+  std::filesystem::create_directories(UserDataDir() / "Default");
+  ASSERT_TRUE(
+      base::WriteFile(UserDataDir() / "Default/Preferences", R"({"search_provider_overrides": [
+      {"name": "Mine", "keyword": "mine.test", "search_url": "https://mine.test/?q={searchTerms}",
+       "id": 501}]})"));
+  std::filesystem::create_directories(Keychain().parent_path());
+  std::filesystem::permissions(Keychain().parent_path(), std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  ASSERT_TRUE(base::WriteFile(Keychain(), "not a keychain"));
+
+  RunResult result = RunBrowser();
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("  default search engine: Mine (id 501)\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("  safe storage:         unavailable (-25295)\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.err.find("Keychain lookup failed: -25295"), std::string::npos) << result.err;
+  EXPECT_EQ(base::ReadFileToString(Keychain()), std::string("not a keychain"));
+}
+
+// The headless shell keeps its keychain in memory; "headless" marks the user agent.
+TEST_F(BrowserShellTest, HeadlessShellUsesNoKeychainFile) {
+  for (int run = 0; run < 2; ++run) {
+    RunResult result = Run(VELMORA_HEADLESS_SHELL_PATH,
+                           {"--headless", "--user-data-dir=" + (root_ / "h").string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("  safe storage:         created\n"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find(" HeadlessChrome/129.0.0.0 Velmora Safari/537.36 \"\n"),
+              std::string::npos)
+        << result.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(home_ / "Library/Keychains"));
 }
 
 // A user data directory given on the command line gets the manifest whether or not its folder

@@ -378,13 +378,68 @@ TEST_F(ShimTest, DeletesFollowNoLinks) {
       fs::symlink_status(ShimFolder(UpdaterScope::kSystem) / "VelmoraSoftwareUpdate.bundle")));
 }
 
-TEST_F(ShimTest, EveryLegacyPlistIsTriedAndEachFailureCounts) {
-  ASSERT_TRUE(base::CreateDirectory("/Library/LaunchAgents/org.chromium.Keystone.agent.plist"));
-  Write("/Library/LaunchAgents/org.chromium.Keystone.xpcservice.plist", "<plist><true/></plist>");
-  Write("/Library/LaunchDaemons/org.chromium.Keystone.daemon.plist", "<plist><true/></plist>");
-  EXPECT_FALSE(DeployKeystoneShim(UpdaterScope::kSystem));
-  EXPECT_TRUE(IsEmptyDictionary("/Library/LaunchAgents/org.chromium.Keystone.xpcservice.plist"));
-  EXPECT_TRUE(IsEmptyDictionary("/Library/LaunchDaemons/org.chromium.Keystone.daemon.plist"));
+// The legacy plists are emptied in order; the first that cannot be fails the deployment and
+// stops it there.
+TEST_F(ShimTest, TheFirstLegacyPlistThatCannotBeEmptiedFails) {
+  constexpr char kDaemon[] = "/Library/LaunchDaemons/org.chromium.Keystone.daemon.plist";
+  constexpr char kAgent[] = "/Library/LaunchAgents/org.chromium.Keystone.agent.plist";
+  constexpr char kXpc[] = "/Library/LaunchAgents/org.chromium.Keystone.xpcservice.plist";
+  const std::string job = "<plist><true/></plist>";
+  const struct {
+    const char* failing;  // a folder where this plist would be
+    std::vector<const char*> emptied;
+    std::vector<const char*> untouched;
+  } cases[] = {
+      {kDaemon, {}, {kAgent, kXpc}},
+      {kAgent, {kDaemon}, {kXpc}},
+      {kXpc, {kDaemon, kAgent}, {}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.failing);
+    std::error_code ignored;
+    for (const char* plist : {kDaemon, kAgent, kXpc}) {
+      fs::remove_all(plist, ignored);
+      if (plist == test.failing) {
+        ASSERT_TRUE(base::CreateDirectory(plist));
+      } else {
+        Write(plist, job);
+      }
+    }
+    EXPECT_FALSE(DeployKeystoneShim(UpdaterScope::kSystem));
+    for (const char* plist : test.emptied)
+      EXPECT_TRUE(IsEmptyDictionary(plist)) << plist;
+    for (const char* plist : test.untouched)
+      EXPECT_EQ(Read(plist), job) << plist;
+  }
+}
+
+TEST_F(ShimTest, RemovalLogsWhyNoKsinstallRan) {
+  const struct {
+    UpdaterScope scope;
+    bool shim_folder;
+    const char* logged;
+  } cases[] = {
+      {UpdaterScope::kUser, false,
+       "Keystone path '/root/Library/Velmora/VelmoraSoftwareUpdate' doesn't exist."},
+      {UpdaterScope::kSystem, false,
+       "Keystone path '/Library/Velmora/VelmoraSoftwareUpdate' doesn't exist."},
+      // A shim folder without a ksinstall: the same line in both scopes.
+      {UpdaterScope::kUser, true, "Failed to launch ksinstall."},
+      {UpdaterScope::kSystem, true, "Failed to launch ksinstall."},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.logged);
+    std::error_code ignored;
+    fs::remove_all(ShimFolder(test.scope), ignored);
+    if (test.shim_folder) {
+      ASSERT_TRUE(base::CreateDirectory(ShimFolder(test.scope)));
+    }
+    ScopedLogCaptureForTesting log;
+    RemoveKeystoneShim(test.scope);
+    EXPECT_TRUE(log.Contains(test.logged));
+    EXPECT_FALSE(log.Contains("Skipping the Keystone uninstall"));
+    EXPECT_EQ(KsinstallRuns(), "<absent>");
+  }
 }
 
 TEST_F(ShimTest, NoShimInTheUpdaterIsAFailure) {
