@@ -31,7 +31,7 @@ constexpr char kFendixId[] = "baennaeaeomkgklfhdmphbcfogipgapa";
 constexpr char kWelcome[] =
     "chrome-extension://kdhbopamfigenclphjaoeomlbcnkfhdi/tavron/index.html#/welcome";
 constexpr char kUserAgentLine[] =
-    "  user agent:           \"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 "
+    "  user agent: \"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 "
     "(KHTML, like Gecko) Chrome/129.0.0.0 Velmora Safari/537.36 \"\n";
 
 mode_t ModeOf(const std::filesystem::path& path) {
@@ -168,7 +168,7 @@ TEST_F(BrowserShellTest, FirstAndSecondRun) {
   EXPECT_NE(first.out.find("  default search engine: Presearch (id 88)\n"), std::string::npos)
       << first.out;
   EXPECT_NE(first.out.find(kUserAgentLine), std::string::npos) << first.out;
-  EXPECT_NE(first.out.find("  safe storage:         created\n"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("  safe storage: created\n"), std::string::npos) << first.out;
   // One item in a private file of a private folder; its password is shown nowhere.
   const std::vector<std::vector<std::string>> items = KeychainItems();
   ASSERT_EQ(items.size(), 1u);
@@ -189,7 +189,7 @@ TEST_F(BrowserShellTest, FirstAndSecondRun) {
   RunResult second = RunBrowser();
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_NE(second.out.find("started: not the first run"), std::string::npos) << second.out;
-  EXPECT_NE(second.out.find("  safe storage:         found\n"), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("  safe storage: found\n"), std::string::npos) << second.out;
   EXPECT_EQ(KeychainItems(), items);
   EXPECT_EQ(second.out.find(password_text), std::string::npos);
   EXPECT_EQ(base::ReadFileToString(manifest), std::string(kManifest));
@@ -248,7 +248,7 @@ TEST_F(BrowserShellTest, SearchOverridesAndKeychainErrors) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("  default search engine: Mine (id 501)\n"), std::string::npos)
       << result.out;
-  EXPECT_NE(result.out.find("  safe storage:         unavailable (-25295)\n"), std::string::npos)
+  EXPECT_NE(result.out.find("  safe storage: unavailable (-25295)\n"), std::string::npos)
       << result.out;
   EXPECT_NE(result.err.find("Keychain lookup failed: -25295"), std::string::npos) << result.err;
   EXPECT_EQ(base::ReadFileToString(Keychain()), std::string("not a keychain"));
@@ -260,8 +260,7 @@ TEST_F(BrowserShellTest, HeadlessShellUsesNoKeychainFile) {
     RunResult result = Run(VELMORA_HEADLESS_SHELL_PATH,
                            {"--headless", "--user-data-dir=" + (root_ / "h").string()});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find("  safe storage:         created\n"), std::string::npos)
-        << result.out;
+    EXPECT_NE(result.out.find("  safe storage: created\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find(" HeadlessChrome/129.0.0.0 Velmora Safari/537.36 \"\n"),
               std::string::npos)
         << result.out;
