@@ -457,8 +457,9 @@ TEST_F(BrowserShellTest, OpenAddress) {
     RunResult result = RunBrowser({std::string("--open=") + c.typed});
     EXPECT_EQ(result.status, c.status) << c.typed << "\n" << result.err;
     EXPECT_EQ(result.out.substr(0, std::string(c.head).size()), c.head) << c.typed;
-    if (c.status != 0)
+    if (c.status != 0) {
       EXPECT_EQ(result.out, c.head) << c.typed;
+    }
   }
 
   // The page text follows its line whole; the shell reports a kill page and keeps running.
