@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/velmora/open_address.h"
+#include "app/velmora/product_web_pages_registration.h"
 #include "app/velmora/scheme_alias_registration.h"
 #include "branding/bundle_identity.h"
 #include "branding/product_identity.h"
@@ -71,6 +72,7 @@ void RegisterProduct() {
   velmora::RegisterComponentExtensionResources();
   InstallSchemeAlias();
   SetUpUrlPlatform();
+  RegisterProductWebPages();
 }
 
 std::string Present(const std::filesystem::path& path) {

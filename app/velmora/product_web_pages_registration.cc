@@ -1,0 +1,26 @@
+#include "app/velmora/product_web_pages_registration.h"
+
+#include "branding/new_tab_page_resources.h"
+#include "branding/product_page_links.h"
+#include "branding/webui_page_strings.h"
+#include "platform/browser/browser_commands.h"
+#include "platform/browser/webui_pages.h"
+
+namespace velmora_shell {
+
+void RegisterProductWebPages() {
+  chrome::SetDataSourceFiller(chrome::kChromeUISettingsHost, &branding::AddSettingsPageStrings);
+  chrome::SetDataSourceFiller(chrome::kChromeUIPasswordManagerHost,
+                              &branding::AddPasswordManagerPageStrings);
+  chrome::SetDataSourceFiller(chrome::kChromeUIExtensionsHost, &branding::AddExtensionsPageStrings);
+  chrome::SetDataSourceFiller(chrome::kChromeUIDownloadsHost, &branding::AddDownloadsPageStrings);
+  chrome::SetDataSourceFiller(chrome::kChromeUIAccessCodeCastHost,
+                              &branding::AddAccessCodeCastPageStrings);
+  chrome::SetDataSourceFiller(chrome::kChromeUINewTabPageHost,
+                              &branding::AddNewTabPageResourcePaths);
+  branding::AddNewTabPageProductResources();
+  for (const branding::PageCommand& command : branding::PageCommands())
+    chrome::SetCommandHandler(command.command_id, command.run);
+}
+
+}  // namespace velmora_shell
