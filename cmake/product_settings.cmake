@@ -29,3 +29,13 @@ configure_file("${CMAKE_CURRENT_LIST_DIR}/product_settings.h.in"
                "${_settings_dir}/velmora/product_settings.h" @ONLY)
 add_library(velmora_product_settings INTERFACE)
 target_include_directories(velmora_product_settings INTERFACE "${_settings_dir}")
+
+# Each product web page is an https address of scheme and host only; the pages' plain forms take it
+# as it stands.
+foreach(_page HELP_CENTER ACCOUNT_SIGN_IN ACCOUNT_MANAGEMENT PASSWORD_MANAGER ACTIVITY HOME_PAGE)
+  if(NOT VELMORA_${_page}_URL MATCHES "^https://[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$")
+    message(FATAL_ERROR
+            "VELMORA_${_page}_URL must be https:// and a host, nothing after it: "
+            "\"${VELMORA_${_page}_URL}\"")
+  endif()
+endforeach()

@@ -84,7 +84,7 @@ std::vector<Browser*> GetAllBrowsers() {
   return browsers;
 }
 
-Browser* FindTabbedBrowser(content::BrowserContext* profile) {
+Browser* FindTabbedBrowser(const content::BrowserContext* profile) {
   const auto& windows = Windows();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
     if ((*it)->profile() == profile && (*it)->is_type_normal())

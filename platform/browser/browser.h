@@ -66,7 +66,7 @@ namespace chrome {
 // Every open window, oldest first.
 std::vector<Browser*> GetAllBrowsers();
 // The most recently created normal window of `profile` (exactly that profile), or null.
-Browser* FindTabbedBrowser(content::BrowserContext* profile);
+Browser* FindTabbedBrowser(const content::BrowserContext* profile);
 void CloseAllBrowsers();
 
 // Finds a tabbed window of the profile, or creates one, and shows it.
