@@ -21,9 +21,9 @@ void OpenForDownload(const download::DownloadItem& download, const GURL& url) {
 
 bool AdvancedProtectionApplies(const download::DownloadItem& download,
                                const base::CommandLine& command_line) {
-  if (!download.browser_context)
-    return false;
   Profile* profile = Profile::FromBrowserContext(download.browser_context);
+  if (!profile)
+    return false;
   return profile->GetPrefs()->GetBoolean(prefs::kSafeBrowsingAdvancedProtectionAllowed) &&
          (command_line.HasSwitch(safe_browsing::kSwitchTreatUserAsAdvancedProtection) ||
           profile->IsUnderAdvancedProtection());

@@ -140,7 +140,8 @@ void RunHelpCenter(Browser* window) {
 }
 
 void RunManageAccount(Browser* window) {
-  OpenAccountChooser(Profile::FromBrowserContext(window->profile()));
+  if (Profile* profile = Profile::FromBrowserContext(window->profile()))
+    OpenAccountChooser(profile);
 }
 
 constexpr PageCommand kPageCommands[] = {

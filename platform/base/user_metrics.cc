@@ -1,45 +1,25 @@
 #include "platform/base/user_metrics.h"
 
-#include <mutex>
+#include <string>
 
 namespace base {
 namespace {
 
-using Counts = std::map<std::string, int, std::less<>>;
+// Actions are kept as one-bucket samples beside the histograms, under a prefix no histogram uses.
+constexpr char kActionPrefix[] = "UserAction:";
 
-struct Store {
-  std::mutex lock;
-  Counts counts;
-};
-
-Store& GetStore() {
-  static Store* store = new Store;
-  return *store;
-}
-
-Counts Snapshot() {
-  Store& store = GetStore();
-  std::lock_guard<std::mutex> hold(store.lock);
-  return store.counts;
-}
-
-int Count(const Counts& counts, std::string_view action) {
-  auto it = counts.find(action);
-  return it == counts.end() ? 0 : it->second;
+std::string SampleName(std::string_view action) {
+  return kActionPrefix + std::string(action);
 }
 
 }  // namespace
 
 void RecordAction(std::string_view action) {
-  Store& store = GetStore();
-  std::lock_guard<std::mutex> hold(store.lock);
-  ++store.counts[std::string(action)];
+  UmaHistogramEnumeration(SampleName(action), 0);
 }
 
-UserActionTester::UserActionTester() : start_(Snapshot()) {}
-
 int UserActionTester::GetActionCount(std::string_view action) const {
-  return Count(Snapshot(), action) - Count(start_, action);
+  return samples_.GetBucketCount(SampleName(action), 0);
 }
 
 }  // namespace base

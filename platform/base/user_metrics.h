@@ -3,9 +3,9 @@
 #ifndef PLATFORM_BASE_USER_METRICS_H_
 #define PLATFORM_BASE_USER_METRICS_H_
 
-#include <map>
-#include <string>
 #include <string_view>
+
+#include "platform/base/histograms.h"
 
 namespace base {
 
@@ -15,14 +15,10 @@ void RecordAction(std::string_view action);
 // The actions recorded since it was made.
 class UserActionTester {
  public:
-  UserActionTester();
-  UserActionTester(const UserActionTester&) = delete;
-  UserActionTester& operator=(const UserActionTester&) = delete;
-
   int GetActionCount(std::string_view action) const;
 
  private:
-  std::map<std::string, int, std::less<>> start_;
+  HistogramTester samples_;
 };
 
 }  // namespace base

@@ -71,8 +71,10 @@ void PlaceNavigation(NavigateParams* params) {
     if (!params->initiating_profile)
       return;
     browser = FindTabbedBrowser(params->initiating_profile);
-    if (!browser)
+    if (!browser) {
       browser = Browser::Create(params->initiating_profile);
+      browser->Show();
+    }
     params->browser = browser;
   }
   content::WebContents* opener = params->inherit_opener ? browser->GetActiveWebContents() : nullptr;

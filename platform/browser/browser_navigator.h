@@ -51,9 +51,9 @@ void SetNavigationUrlHook(void (*hook)(GURL* url));
 void Navigate(NavigateParams* params);
 
 // The placing half of Navigate, without recording, for a window that a tab handed a request it
-// already recorded: in `params->browser` (or the profile's tabbed window, made when there is
-// none) by the disposition; the current tab, a singleton tab (the tab showing the same URL, else a
-// new one), a foreground or background tab, or a new window. Saving to disk opens nothing.
+// already recorded: in `params->browser` (or the profile's tabbed window, made and shown when there
+// is none) by the disposition; the current tab, a singleton tab (the tab showing the same URL, else
+// a new one), a foreground or background tab, or a new window. Saving to disk opens nothing.
 void PlaceNavigation(NavigateParams* params);
 
 }  // namespace chrome

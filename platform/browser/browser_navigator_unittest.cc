@@ -86,6 +86,7 @@ TEST_F(BrowserNavigatorTest, ProfileNavigationUsesTheProfilesTabbedWindowOrMakes
   ASSERT_EQ(GetAllBrowsers().size(), 3u);
   Browser* made = FindTabbedBrowser(&profile_);
   ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->is_shown());
   EXPECT_EQ(made->tab_count(), 1);
 
   NavigateParams second(&profile_, GURL("https://b.example/"), ui::PAGE_TRANSITION_LINK);

@@ -19,9 +19,9 @@ class Profile : public content::BrowserContext {
   explicit Profile(std::filesystem::path path, Type type = Type::kRegular);
   ~Profile() override;
 
-  // Every BrowserContext of the browser is a Profile.
+  // Null for null, and for a context that is not a browser profile (the shell's own).
   static Profile* FromBrowserContext(content::BrowserContext* context) {
-    return static_cast<Profile*>(context);
+    return dynamic_cast<Profile*>(context);
   }
 
   // Off-the-record profiles share their original's preferences.
