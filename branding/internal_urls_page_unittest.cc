@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/browser/about_ui.h"
 
@@ -74,6 +77,16 @@ TEST(InternalUrlsPageTest, PlatformPage) {
   }
   EXPECT_EQ(page.find(">chrome://"), std::string::npos) << page;
   EXPECT_EQ(page.find("Chrome"), std::string::npos) << page;
+  // The main list stays sorted by host, as the platform lists it.
+  std::vector<std::string> hosts;
+  std::istringstream lines(page.substr(0, page.find("</ul>")));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t scheme_end = line.rfind("://");
+    if (line.rfind("<li>", 0) == 0 && scheme_end != std::string::npos)
+      hosts.push_back(line.substr(scheme_end + 3, line.find('<', scheme_end) - scheme_end - 3));
+  }
+  EXPECT_GT(hosts.size(), 10u);
+  EXPECT_TRUE(std::is_sorted(hosts.begin(), hosts.end())) << page;
   // Nothing on the platform's list is removed.
   EXPECT_EQ(std::count(page.begin(), page.end(), '\n'),
             std::count(built.begin(), built.end(), '\n'));

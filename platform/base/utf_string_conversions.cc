@@ -83,4 +83,9 @@ std::string UTF16ToUTF8(std::u16string_view utf16) {
   return out;
 }
 
+bool IsStringUTF8(std::string_view utf8) {
+  // Every malformed sequence turns into U+FFFD, which is well-formed and so differs from it.
+  return UTF16ToUTF8(UTF8ToUTF16(utf8)) == utf8;
+}
+
 }  // namespace base

@@ -12,6 +12,9 @@ namespace base {
 std::u16string UTF8ToUTF16(std::string_view utf8);
 std::string UTF16ToUTF8(std::u16string_view utf16);
 
+// True when `utf8` is well-formed, so that the conversions change nothing in it.
+bool IsStringUTF8(std::string_view utf8);
+
 }  // namespace base
 
 #endif  // PLATFORM_BASE_UTF_STRING_CONVERSIONS_H_

@@ -28,4 +28,11 @@ TEST(UtfStringConversionsTest, RoundTripsAndReplacesMalformedInput) {
   EXPECT_EQ(base::UTF16ToUTF8(std::u16string(1, u'\xD800')), "\xef\xbf\xbd");
 }
 
+TEST(UtfStringConversionsTest, WellFormedUtf8) {
+  for (const char* good : {"", "velmora", "\xef\xbf\xbd", "\xe7\x99\xbe\xe5\xba\xa6"})
+    EXPECT_TRUE(base::IsStringUTF8(good)) << good;
+  for (const char* bad : {"a\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xff", "\x80"})
+    EXPECT_FALSE(base::IsStringUTF8(bad)) << bad;
+}
+
 }  // namespace

@@ -34,8 +34,8 @@ inline constexpr InternalPage kInternalPages[] = {
     {"chrome-untrusted", "print", false},
     {"chrome", "settings", true},
     {"chrome", "sync-internals", true},
-    {"chrome", "terms", true},
     {"chrome-untrusted", "terminal", false},
+    {"chrome", "terms", true},
     {"chrome", "version", true},
 };
 
