@@ -3,6 +3,7 @@
 #include "platform/base/escape.h"
 #include "platform/base/utf_string_conversions.h"
 #include "platform/browser/browser_features.h"
+#include "platform/browser/webui_pages.h"
 #include "platform/l10n/l10n_util.h"
 
 namespace branding {
@@ -173,6 +174,14 @@ constexpr PageString kAccessCodeCastPageStrings[] = {
     Plain("learnMoreUrl", Page::kHelpCenter),
 };
 
+constexpr PageStrings kWebUIPageStrings[] = {
+    {chrome::kChromeUISettingsHost, kSettingsPageStrings},
+    {chrome::kChromeUIPasswordManagerHost, kPasswordManagerPageStrings},
+    {chrome::kChromeUIExtensionsHost, kExtensionsPageStrings},
+    {chrome::kChromeUIDownloadsHost, kDownloadsPageStrings},
+    {chrome::kChromeUIAccessCodeCastHost, kAccessCodeCastPageStrings},
+};
+
 std::u16string FillText(const Replacement& replacement,
                         ProductWebPage page,
                         std::string_view application_locale) {
@@ -207,24 +216,6 @@ std::u16string InTextValue(const PageString& row, std::string_view application_l
   }
 }
 
-}  // namespace
-
-std::span<const PageString> SettingsPageStrings() {
-  return kSettingsPageStrings;
-}
-std::span<const PageString> PasswordManagerPageStrings() {
-  return kPasswordManagerPageStrings;
-}
-std::span<const PageString> ExtensionsPageStrings() {
-  return kExtensionsPageStrings;
-}
-std::span<const PageString> DownloadsPageStrings() {
-  return kDownloadsPageStrings;
-}
-std::span<const PageString> AccessCodeCastPageStrings() {
-  return kAccessCodeCastPageStrings;
-}
-
 std::u16string PageStringValue(const PageString& row, std::string_view application_locale) {
   switch (row.form) {
     case StringForm::kPlain:
@@ -250,20 +241,17 @@ void AddPageStrings(std::span<const PageString> rows, content::WebUIDataSourceIm
   }
 }
 
-void AddSettingsPageStrings(content::WebUIDataSourceImpl* source) {
-  AddPageStrings(kSettingsPageStrings, source);
+}  // namespace
+
+void AddProductPageStrings(content::WebUIDataSourceImpl* source) {
+  for (const PageStrings& page : kWebUIPageStrings) {
+    if (page.host == source->GetSource())
+      AddPageStrings(page.rows, source);
+  }
 }
-void AddPasswordManagerPageStrings(content::WebUIDataSourceImpl* source) {
-  AddPageStrings(kPasswordManagerPageStrings, source);
-}
-void AddExtensionsPageStrings(content::WebUIDataSourceImpl* source) {
-  AddPageStrings(kExtensionsPageStrings, source);
-}
-void AddDownloadsPageStrings(content::WebUIDataSourceImpl* source) {
-  AddPageStrings(kDownloadsPageStrings, source);
-}
-void AddAccessCodeCastPageStrings(content::WebUIDataSourceImpl* source) {
-  AddPageStrings(kAccessCodeCastPageStrings, source);
+
+std::span<const PageStrings> WebUIPageStrings() {
+  return kWebUIPageStrings;
 }
 
 std::u16string BrowserManagementNotice(policy::ManagementState state) {

@@ -51,25 +51,19 @@ struct PageString {
   l10n_util::MessageId alternate_message = {};
 };
 
-std::span<const PageString> SettingsPageStrings();
-std::span<const PageString> PasswordManagerPageStrings();
-std::span<const PageString> ExtensionsPageStrings();
-std::span<const PageString> DownloadsPageStrings();
-std::span<const PageString> AccessCodeCastPageStrings();
+// The rows of one page, by the host of its data source.
+struct PageStrings {
+  std::string_view host;
+  std::span<const PageString> rows;
+};
 
-// The value of one row as the page receives it.
-std::u16string PageStringValue(const PageString& row, std::string_view application_locale);
+// The settings, password manager, extensions, downloads and access-code casting pages.
+std::span<const PageStrings> WebUIPageStrings();
 
-// Adds every row in order, with AddString for the address forms and AddString16 for in-text
-// values, in the application locale.
-void AddPageStrings(std::span<const PageString> rows, content::WebUIDataSourceImpl* source);
-
-// The data-source fillers of the pages above.
-void AddSettingsPageStrings(content::WebUIDataSourceImpl* source);
-void AddPasswordManagerPageStrings(content::WebUIDataSourceImpl* source);
-void AddExtensionsPageStrings(content::WebUIDataSourceImpl* source);
-void AddDownloadsPageStrings(content::WebUIDataSourceImpl* source);
-void AddAccessCodeCastPageStrings(content::WebUIDataSourceImpl* source);
+// The data-source filler of every page of WebUIPageStrings: adds the rows of the page whose host
+// the source serves in order, in the application locale, with AddString for the address forms and
+// AddString16 for in-text values; nothing for another source.
+void AddProductPageStrings(content::WebUIDataSourceImpl* source);
 
 // The management page's handler reply to "getContextualManagedData" holds this entry: the notice
 // of the management state with the plain help center in $1 and, HTML-escaped, the link's

@@ -115,30 +115,30 @@ size_t Count(const std::string& text, const std::string& part) {
   return count;
 }
 
-std::map<std::string, std::string, std::less<>> Build(
-    void (*filler)(content::WebUIDataSourceImpl*)) {
-  content::WebUIDataSourceImpl source("test");
-  filler(&source);
+std::map<std::string, std::string, std::less<>> Build(std::string_view host) {
+  content::WebUIDataSourceImpl source(host);
+  AddProductPageStrings(&source);
   return source.localized_strings();
 }
 
 TEST(WebUIPageStringsTest, EveryKeyHoldsItsPageInItsForm) {
   const struct {
     const char* page;
-    void (*filler)(content::WebUIDataSourceImpl*);
     std::span<const Key> keys;
   } kPages[] = {
-      {"settings", &AddSettingsPageStrings, kSettingsKeys},
-      {"password-manager", &AddPasswordManagerPageStrings, kPasswordManagerKeys},
-      {"extensions", &AddExtensionsPageStrings, kExtensionsKeys},
-      {"downloads", &AddDownloadsPageStrings, kDownloadsKeys},
-      {"access-code-cast", &AddAccessCodeCastPageStrings, kAccessCodeCastKeys},
+      {"settings", kSettingsKeys},
+      {"password-manager", kPasswordManagerKeys},
+      {"extensions", kExtensionsKeys},
+      {"downloads", kDownloadsKeys},
+      {"access-code-cast", kAccessCodeCastKeys},
+      {"history", {}},
   };
+  EXPECT_EQ(WebUIPageStrings().size(), std::size(kPages) - 1);
   for (const char* locale : {"nb", "en-US"}) {
     l10n_util::ScopedApplicationLocaleForTesting scoped_locale(locale);
     const std::string hl = std::string(locale) == "nb" ? "no" : locale;
     for (const auto& page : kPages) {
-      const auto strings = Build(page.filler);
+      const auto strings = Build(page.page);
       EXPECT_EQ(strings.size(), page.keys.size()) << page.page;
       for (const Key& key : page.keys) {
         const auto found = strings.find(key.key);
@@ -175,7 +175,7 @@ TEST(WebUIPageStringsTest, EveryKeyHoldsItsPageInItsForm) {
 }
 
 TEST(WebUIPageStringsTest, TextsWithMoreThanOneReplacement) {
-  const auto strings = Build(&AddSettingsPageStrings);
+  const auto strings = Build("settings");
   const std::string& activity = strings.at("clearGoogleSearchHistoryGoogleDse");
   EXPECT_EQ(Count(activity, kActivity), 2u) << activity;
   EXPECT_EQ(Count(activity, kActivity + "/"), 0u) << activity;
@@ -196,12 +196,10 @@ TEST(WebUIPageStringsTest, TextsWithMoreThanOneReplacement) {
 }
 
 TEST(WebUIPageStringsTest, FeatureChoosesTheSignoutExplanationWithTheSameReplacements) {
-  const std::string before =
-      Build(&AddSettingsPageStrings).at("syncDisconnectManagedProfileExplanation");
+  const std::string before = Build("settings").at("syncDisconnectManagedProfileExplanation");
   base::ScopedFeatureOverrideForTesting updated(features::kManagedProfileSignoutExplanationUpdate,
                                                 true);
-  const std::string after =
-      Build(&AddSettingsPageStrings).at("syncDisconnectManagedProfileExplanation");
+  const std::string after = Build("settings").at("syncDisconnectManagedProfileExplanation");
   EXPECT_NE(after, before);
   EXPECT_EQ(Count(after, "$1"), 1u) << after;
   EXPECT_NE(after.find("href=\"" + kHome + "/?hl=en-US\""), std::string::npos) << after;

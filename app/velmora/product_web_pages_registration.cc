@@ -9,13 +9,8 @@
 namespace velmora_shell {
 
 void RegisterProductWebPages() {
-  chrome::SetDataSourceFiller(chrome::kChromeUISettingsHost, &branding::AddSettingsPageStrings);
-  chrome::SetDataSourceFiller(chrome::kChromeUIPasswordManagerHost,
-                              &branding::AddPasswordManagerPageStrings);
-  chrome::SetDataSourceFiller(chrome::kChromeUIExtensionsHost, &branding::AddExtensionsPageStrings);
-  chrome::SetDataSourceFiller(chrome::kChromeUIDownloadsHost, &branding::AddDownloadsPageStrings);
-  chrome::SetDataSourceFiller(chrome::kChromeUIAccessCodeCastHost,
-                              &branding::AddAccessCodeCastPageStrings);
+  for (const branding::PageStrings& page : branding::WebUIPageStrings())
+    chrome::SetDataSourceFiller(page.host, &branding::AddProductPageStrings);
   chrome::SetDataSourceFiller(chrome::kChromeUINewTabPageHost,
                               &branding::AddNewTabPageResourcePaths);
   branding::AddNewTabPageProductResources();
