@@ -13,6 +13,7 @@
 #include "app/velmora/branding_startup.h"
 #include "app/velmora/initial_preferences.h"
 #include "app/velmora/open_address.h"
+#include "app/velmora/product_web_pages_registration.h"
 #include "app/velmora/scheme_alias_registration.h"
 #include "branding/app_preferences.h"
 #include "branding/bundle_identity.h"
@@ -78,6 +79,7 @@ void RegisterProduct() {
   InstallSchemeAlias();
   SetUpUrlPlatform();
   RegisterBrandingPoints();
+  RegisterProductWebPages();
 }
 
 std::string Present(const std::filesystem::path& path) {

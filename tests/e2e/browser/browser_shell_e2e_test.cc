@@ -477,6 +477,37 @@ TEST_F(BrowserShellTest, OpenAddress) {
       << credits.out;
 }
 
+// The WebUI pages whose data sources the product fills: the resource that answers and the number
+// of load-time strings.
+TEST_F(BrowserShellTest, OpenWebUIPage) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}});
+  const struct {
+    const char* typed;
+    const char* tail;  // the output after the location-bar line
+  } cases[] = {
+      {"chrome://new-tab-page/", "served: new_tab_page.html (resource 20859)\nstrings: 0\n"},
+      {"chrome://new-tab-page/index.html", "served: index.html (resource 20868)\nstrings: 0\n"},
+      {"velmora://new-tab-page/icons/rarazo.png",
+       "served: icons/rarazo.png (resource 20851)\nstrings: 0\n"},
+      {"velmora://new-tab-page/main.js?v=1", "served: main.js (resource 20866)\nstrings: 0\n"},
+      {"chrome://new-tab-page/missing.js", "strings: 0\n"},
+      {"velmora://settings", "strings: 49\n"},
+      {"velmora://password-manager", "strings: 10\n"},
+      {"velmora://extensions", "strings: 2\n"},
+      {"velmora://downloads", "strings: 1\n"},
+      {"velmora://access-code-cast", "strings: 1\n"},
+      {"velmora://history", ""},
+  };
+  for (const auto& c : cases) {
+    RunResult result = RunBrowser({std::string("--open=") + c.typed});
+    ASSERT_EQ(result.status, 0) << c.typed << "\n" << result.err;
+    const size_t location = result.out.find("location bar: ");
+    ASSERT_NE(location, std::string::npos) << result.out;
+    const size_t tail = result.out.find('\n', location) + 1;
+    EXPECT_EQ(result.out.substr(tail), c.tail) << c.typed;
+  }
+}
+
 }  // namespace
 
 // The first run opens the initial preferences' tabs; later runs do not read the file.
