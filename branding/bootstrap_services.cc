@@ -69,7 +69,8 @@ int ConnectToParentRendezvousServer() {
 }
 
 bootstrap::ReceiveRight CreateNamedChannelServerEndpoint(std::string* server_name) {
-  if (server_name->empty()) {
+  std::string name = *server_name;
+  if (name.empty()) {
     uint8_t bytes[8];
     // A guessable name would let another process of the user claim it first.
     if (!g_calls->rand_bytes(std::span<uint8_t>(bytes))) {
@@ -78,13 +79,14 @@ bootstrap::ReceiveRight CreateNamedChannelServerEndpoint(std::string* server_nam
     }
     uint64_t number;
     std::memcpy(&number, bytes, sizeof(number));
-    *server_name = NamedChannelName(number);
+    name = NamedChannelName(number);
   }
-  bootstrap::ReceiveRight right = CheckIn(*server_name);
+  bootstrap::ReceiveRight right = CheckIn(name);
   if (!right.is_valid())
     return right;
   if (!g_calls->set_queue_limit(&right, kNamedChannelQueueLimit))
     LOG(ERROR) << "mach_port_set_attributes";
+  *server_name = name;
   return right;
 }
 

@@ -58,10 +58,11 @@ class MachPortRendezvousServer {
 int ConnectToParentRendezvousServer();
 
 // The server end of a named channel, checked in under `*server_name`, or, when that is empty,
-// under a new NamedChannelName of 8 random bytes, which is written back to `*server_name`. Its
-// queue limit is kNamedChannelQueueLimit; when that cannot be set "mach_port_set_attributes" is
-// logged and the end is still used. An invalid right, with "bootstrap_check_in " and the name
-// logged, when the name cannot be checked in, or when no random bytes could be had.
+// under a new NamedChannelName of 8 random bytes. Its queue limit is kNamedChannelQueueLimit; when
+// that cannot be set "mach_port_set_attributes" is logged and the end is still used. The name is
+// written back to `*server_name` only with a valid end. An invalid right, with "bootstrap_check_in "
+// and the name logged, when the name cannot be checked in; with "no random bytes for a channel
+// name" logged when no random bytes could be had.
 bootstrap::ReceiveRight CreateNamedChannelServerEndpoint(std::string* server_name);
 
 // The end on which the browser accepts app shims: AppShimListenerName(user data directory in

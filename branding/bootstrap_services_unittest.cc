@@ -136,8 +136,19 @@ TEST_F(BootstrapServicesTest, NamedChannelFailures) {
   // A second server end under a name in use is refused.
   std::string same = name;
   EXPECT_FALSE(CreateNamedChannelServerEndpoint(&same).is_valid());
+  EXPECT_EQ(same, name);
+
+  // A generated name that cannot be checked in is not handed back.
+  std::string generated;
+  bootstrap::ReceiveRight first = CreateNamedChannelServerEndpoint(&generated);
+  ASSERT_TRUE(first.is_valid());
+  std::string again;
+  EXPECT_FALSE(CreateNamedChannelServerEndpoint(&again).is_valid());
+  EXPECT_EQ(again, "");
   EXPECT_THAT(log.lines(), ElementsAre(Pair(0, "mach_port_set_attributes"),
-                                       Pair(0, "bootstrap_check_in org.example.channel")));
+                                       Pair(0, "bootstrap_check_in org.example.channel"),
+                                       Pair(0, "mach_port_set_attributes"),
+                                       Pair(0, "bootstrap_check_in " + generated)));
 }
 
 // Without random bytes no name is made up.

@@ -31,7 +31,8 @@ void RegisterProductPathProvider();
 // Master Preferences", in the default user data directory (whatever directory this session uses),
 // when one exists; else the local-domain Application Support folder + "Velmora" + "Velmora Initial
 // Preferences" when it exists; else + "Velmora Master Preferences", which need not exist. Empty
-// only when neither folder can be determined.
+// when the default user data directory holds neither file and the local-domain Application Support
+// folder cannot be determined.
 std::filesystem::path InitialPreferencesPath();
 
 // The user's Application Support folder + "velmora" + "Endpoint Verification"; empty when the
