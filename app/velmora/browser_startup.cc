@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/velmora/browser_updater_startup.h"
 #include "branding/bundle_identity.h"
 #include "branding/product_identity.h"
 #include "branding/version_texts.h"
@@ -135,6 +136,7 @@ int RunBrowserStartup(const base::CommandLine& command_line,
     tabs = velmora::StartPageTabs(command_line, profile->prefs(), local_state.get());
   const velmora::StartupTabs privacy_tabs = velmora::PrivacyPromptTabs(
       loader.extensions(), GURL(extensions::kChromeUINewTabPageURL), tabs);
+  const UpdaterStartup updater = RunBrowserUpdaterSteps(command_line);
 
   std::ostringstream report;
   report << branding::kProductName << ' ' << branding::kVersion
@@ -169,6 +171,7 @@ int RunBrowserStartup(const base::CommandLine& command_line,
          << (privacy_tabs.empty() ? std::string("hosted by the tabs above")
                                   : privacy_tabs.front().url.spec())
          << '\n';
+  report << UpdaterReportLines(updater);
   const std::string text = report.str();
   std::fwrite(text.data(), 1, text.size(), out);
   std::fflush(out);
