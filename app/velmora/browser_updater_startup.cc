@@ -25,6 +25,19 @@ UpdaterStartup RunBrowserUpdaterSteps(const base::CommandLine& command_line) {
   base::ScopedThreadPool pool;
   UpdaterStartup startup;
 
+  // The About page's action comes in place of the start-up steps, so that a shell run as root for
+  // it does not also set up root's own per-user updater.
+  if (command_line.HasSwitch(kPromoteUpdaterSwitch)) {
+    startup.promotion_asked = true;
+    std::promise<std::optional<int>> promotion;
+    browser_updater::InstallHelperAndSetUpSystemUpdater(
+        base::BindOnce([](std::promise<std::optional<int>>* promotion,
+                          std::optional<int> result) { promotion->set_value(result); },
+                       &promotion));
+    startup.promotion = promotion.get_future().get();
+    return startup;
+  }
+
   std::promise<browser_updater::UpdaterSetupOutcome> setup;
   browser_updater::InstallUpdaterAndRegisterBrowser(base::BindOnce(
       [](std::promise<browser_updater::UpdaterSetupOutcome>* setup,
@@ -36,21 +49,22 @@ UpdaterStartup RunBrowserUpdaterSteps(const base::CommandLine& command_line) {
       &active));
   startup.setup = setup.get_future().get();
   startup.marked_active = active.get_future().get();
-
-  if (command_line.HasSwitch(kPromoteUpdaterSwitch)) {
-    startup.promotion_asked = true;
-    std::promise<std::optional<int>> promotion;
-    browser_updater::InstallHelperAndSetUpSystemUpdater(
-        base::BindOnce([](std::promise<std::optional<int>>* promotion,
-                          std::optional<int> result) { promotion->set_value(result); },
-                       &promotion));
-    startup.promotion = promotion.get_future().get();
-  }
   return startup;
 }
 
 std::string UpdaterReportLines(const UpdaterStartup& startup) {
   std::ostringstream lines;
+  if (startup.promotion_asked) {
+    lines << "  system updater:       ";
+    if (!startup.promotion)
+      lines << "not authorized";
+    else if (*startup.promotion == 0)
+      lines << "set up";
+    else
+      lines << "failed (result " << *startup.promotion << ")";
+    lines << '\n';
+    return lines.str();
+  }
   lines << "  updater:              ";
   if (startup.setup.install_failed)
     lines << "not installed (the install from the bundle failed)";
@@ -61,16 +75,6 @@ std::string UpdaterReportLines(const UpdaterStartup& startup) {
           << "registration failed (" << startup.setup.registration << ")";
   lines << " as " << browser_updater::UpdaterAppId() << '\n';
   lines << "  marked active:        " << (startup.marked_active ? "yes" : "no") << '\n';
-  if (startup.promotion_asked) {
-    lines << "  system updater:       ";
-    if (!startup.promotion)
-      lines << "not authorized";
-    else if (*startup.promotion == 0)
-      lines << "set up";
-    else
-      lines << "failed (result " << *startup.promotion << ")";
-    lines << '\n';
-  }
   return lines.str();
 }
 

@@ -1,6 +1,6 @@
 // The browser shell's updater steps at start-up: register with the per-user updater (installing it
-// from the bundle when none answers), mark the browser active, and, with --promote-updater (the
-// shell's stand-in for the About page's "promoteUpdater"), set up the system-wide updater.
+// from the bundle when none answers) and mark the browser active; or, with --promote-updater (the
+// shell's stand-in for the About page's "promoteUpdater"), set up the system-wide updater instead.
 #ifndef APP_VELMORA_BROWSER_UPDATER_STARTUP_H_
 #define APP_VELMORA_BROWSER_UPDATER_STARTUP_H_
 

@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <plist/plist.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <vector>
@@ -149,17 +151,41 @@ bool ClearSetIdBits(int fd) {
          fchmod(fd, info.st_mode & 07777 & ~(S_ISUID | S_ISGID)) == 0;
 }
 
+// What the ownership walk looks at of an entry. `mount` tells file systems apart: a mount id where
+// the kernel gives one (an overlay's files can report several devices), else the device.
+struct EntryInfo {
+  mode_t mode = 0;
+  nlink_t links = 0;
+  uint64_t mount = 0;
+};
+
+// Describes `name` in `dir` without following a link, or the open entry `dir` itself for "".
+bool Describe(int dir, const char* name, EntryInfo* info) {
+  struct statx described;
+  const int flags = AT_SYMLINK_NOFOLLOW | (*name == '\0' ? AT_EMPTY_PATH : 0);
+  if (statx(dir, name, flags, STATX_TYPE | STATX_NLINK | STATX_MNT_ID, &described) != 0)
+    return false;
+  info->mode = described.stx_mode;
+  info->links = described.stx_nlink;
+  if ((described.stx_mask & STATX_MNT_ID) != 0) {
+    info->mount = described.stx_mnt_id;
+  } else {
+    info->mount = makedev(described.stx_dev_major, described.stx_dev_minor);
+  }
+  return true;
+}
+
 struct OwnerChange {
-  dev_t device;
+  uint64_t mount;
   uid_t owner;
   gid_t group;
   bool apply;  // false: only check
   fs::path* failed;
 };
 
-// An entry's identity as opened: the same device, and not a file with other names elsewhere.
-bool Acceptable(const struct stat& info, const OwnerChange& change) {
-  return info.st_dev == change.device && (S_ISDIR(info.st_mode) || info.st_nlink == 1);
+// An entry's identity as seen: the same file system, and not a file with other names elsewhere.
+bool Acceptable(const EntryInfo& info, const OwnerChange& change) {
+  return info.mount == change.mount && (S_ISDIR(info.mode) || info.links == 1);
 }
 
 bool ChangeEntries(int dir, const fs::path& where, const OwnerChange& change, int depth) {
@@ -171,13 +197,13 @@ bool ChangeEntries(int dir, const fs::path& where, const OwnerChange& change, in
   for (const std::string& name : *names) {
     const fs::path path = where / name;
     *change.failed = path;
-    struct stat info;
-    if (fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !Acceptable(info, change))
+    EntryInfo info;
+    if (!Describe(dir, name.c_str(), &info) || !Acceptable(info, change))
       return false;
-    if (S_ISDIR(info.st_mode)) {
+    if (S_ISDIR(info.mode)) {
       base::ScopedFD sub = OpenDirectoryAt(dir, name);
-      struct stat opened;
-      if (!sub.is_valid() || fstat(sub.get(), &opened) != 0 || !Acceptable(opened, change) ||
+      EntryInfo opened;
+      if (!sub.is_valid() || !Describe(sub.get(), "", &opened) || !Acceptable(opened, change) ||
           (change.apply && fchown(sub.get(), change.owner, change.group) != 0) ||
           !ChangeEntries(sub.get(), path, change, depth + 1)) {
         return false;
@@ -186,12 +212,12 @@ bool ChangeEntries(int dir, const fs::path& where, const OwnerChange& change, in
     }
     if (!change.apply)
       continue;
-    if (S_ISREG(info.st_mode)) {
+    if (S_ISREG(info.mode)) {
       base::ScopedFD file(
           openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-      struct stat opened;
+      EntryInfo opened;
       // Bits cleared before and after the change, so the file is never set-user-id and root's.
-      if (!file.is_valid() || fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+      if (!file.is_valid() || !Describe(file.get(), "", &opened) || !S_ISREG(opened.mode) ||
           !Acceptable(opened, change) || !ClearSetIdBits(file.get()) ||
           fchown(file.get(), change.owner, change.group) != 0 || !ClearSetIdBits(file.get())) {
         return false;
@@ -199,9 +225,9 @@ bool ChangeEntries(int dir, const fs::path& where, const OwnerChange& change, in
     } else {
       // Links and the like are changed themselves, through a descriptor of the entry.
       base::ScopedFD entry(openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-      struct stat opened;
-      if (!entry.is_valid() || fstat(entry.get(), &opened) != 0 || S_ISREG(opened.st_mode) ||
-          S_ISDIR(opened.st_mode) || !Acceptable(opened, change) ||
+      EntryInfo opened;
+      if (!entry.is_valid() || !Describe(entry.get(), "", &opened) || S_ISREG(opened.mode) ||
+          S_ISDIR(opened.mode) || !Acceptable(opened, change) ||
           fchownat(entry.get(), "", change.owner, change.group,
                    AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0) {
         return false;
@@ -325,10 +351,10 @@ bool ChangeBundleOwner(int bundle,
                        gid_t group,
                        fs::path* failed) {
   *failed = display_path;
-  struct stat info;
-  if (fstat(bundle, &info) != 0 || !S_ISDIR(info.st_mode))
+  EntryInfo info;
+  if (!Describe(bundle, "", &info) || !S_ISDIR(info.mode))
     return false;
-  OwnerChange change = {info.st_dev, owner, group, /*apply=*/false, failed};
+  OwnerChange change = {info.mount, owner, group, /*apply=*/false, failed};
   if (!ChangeEntries(bundle, display_path, change, 0))
     return false;
   change.apply = true;

@@ -35,10 +35,10 @@ std::optional<std::string> ReadValueFromPlist(int bundle,
 bool CopyDir(int source, const std::filesystem::path& destination);
 
 // Gives the folder `bundle` and everything in it to `owner` and `group`, walking without following
-// links. Everything is checked before anything changes: an entry on another device than the
-// bundle, or one that is not a folder and has more than one hard link, is refused. Files lose their
-// set-user-id and set-group-id bits. On failure *failed names the entry, as `display_path` joined
-// with its place in the bundle.
+// links. Everything is checked before anything changes: an entry on another file system (mount)
+// than the bundle, or one that is not a folder and has more than one hard link, is refused. Files
+// lose their set-user-id and set-group-id bits. On failure *failed names the entry, as
+// `display_path` joined with its place in the bundle.
 bool ChangeBundleOwner(int bundle,
                        const std::filesystem::path& display_path,
                        uid_t owner,
