@@ -81,7 +81,10 @@ std::optional<AppState> AppStateFromJson(const nlohmann::json& value) {
 UpdateServiceClient::UpdateServiceClient(base::ScopedFD socket) : socket_(std::move(socket)) {}
 
 std::optional<nlohmann::json> UpdateServiceClient::Call(const nlohmann::json& request) {
-  if (!socket_.is_valid() || !bootstrap::SendMessage(socket_.get(), request.dump()))
+  // A path that is not UTF-8 must not throw; it goes out with replacement characters.
+  const std::string message =
+      request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (!socket_.is_valid() || !bootstrap::SendMessage(socket_.get(), message))
     return std::nullopt;
   std::optional<std::string> reply =
       bootstrap::ReceiveMessage(socket_.get(), std::chrono::steady_clock::now() + kReplyTimeout);

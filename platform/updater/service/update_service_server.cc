@@ -23,6 +23,10 @@ namespace {
 constexpr auto kClientTime = std::chrono::seconds(10);
 constexpr size_t kMaxStoreSize = 4 << 20;
 
+std::string Encode(const nlohmann::json& value, int indent = -1) {
+  return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 bool SameAppId(const std::string& a, const std::string& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) ==
@@ -68,7 +72,7 @@ int UpdateServiceServer::Register(const RegistrationRequest& request, uid_t call
   nlohmann::json stored = {{"apps", nlohmann::json::array()}};
   for (const AppState& app : apps)
     stored["apps"].push_back(ToJson(app));
-  if (!base::WriteFileAtomically(store_, stored.dump(1))) {
+  if (!base::WriteFileAtomically(store_, Encode(stored, 1))) {
     LOG(ERROR) << "Cannot write " << store_.string();
     return kRegistrationError;
   }
@@ -127,7 +131,7 @@ int UpdateServiceServer::Serve(bootstrap::ReceiveRight& right,
                  client.get(), std::chrono::steady_clock::now() + kClientTime)) {
         const nlohmann::json reply =
             Handle(nlohmann::json::parse(*message, nullptr, false), caller);
-        if (!bootstrap::SendMessage(client.get(), reply.dump()))
+        if (!bootstrap::SendMessage(client.get(), Encode(reply)))
           break;
       }
       --active;

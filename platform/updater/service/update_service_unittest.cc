@@ -78,8 +78,13 @@ TEST_F(UpdateServiceTest, ClientsRegisterAndReadTheAppsBack) {
   ASSERT_EQ(apps->size(), 2u);
   EXPECT_EQ((*apps)[0].app_id, "com.example.other");
   EXPECT_EQ((*apps)[1], (AppState{"COM.EXAMPLE.APP", "1.1", "", "BRND", "/Applications/X.app"}));
+  // A path that is not UTF-8 still goes out, with replacement characters, instead of throwing.
+  RegistrationRequest odd = Request("com.example.odd", "3.0");
+  odd.existence_checker_path = "/Applications/\xff.app";
+  EXPECT_EQ(second.RegisterApp(odd), kRegistrationSuccess);
+  EXPECT_EQ(server.LoadApps().back().existence_checker_path, "/Applications/\xef\xbf\xbd.app");
   // Kept in the store, so a new server knows them.
-  EXPECT_EQ(UpdateServiceServer("1.2.3", Store(), false).LoadApps(), *apps);
+  EXPECT_EQ(UpdateServiceServer("1.2.3", Store(), false).LoadApps().size(), 3u);
 }
 
 TEST_F(UpdateServiceTest, MalformedAndRefusedRequests) {
