@@ -19,6 +19,7 @@
 #include "gtest/gtest.h"
 #include "platform/base/path_service.h"
 #include "platform/base/scoped_temp_dir.h"
+#include "platform/base/test/test_files.h"
 #include "platform/base/test/test_mock_time_task_runner.h"
 #include "platform/base/thread_pool.h"
 #include "platform/mac/bootstrap/bootstrap_names.h"
@@ -34,18 +35,10 @@ using updater::AppState;
 using updater::UpdaterScope;
 
 void WriteScript(const fs::path& path, const std::string& body) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-  ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+  base::WriteFileForTesting(path, "#!/bin/sh\n" + body + "\n", 0755);
 }
 
-std::vector<std::string> Lines(const fs::path& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
+constexpr auto Lines = base::ReadLinesForTesting;
 
 // A browser app laid out in a temporary folder, with the running executable pointed into it and
 // the home folder beside it.

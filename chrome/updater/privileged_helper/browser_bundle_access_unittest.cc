@@ -10,17 +10,13 @@
 
 #include "gtest/gtest.h"
 #include "platform/base/scoped_temp_dir.h"
+#include "platform/base/test/test_files.h"
 
 namespace updater::privileged_helper {
 namespace {
 
 namespace fs = std::filesystem;
-
-void Write(const fs::path& path, const std::string& content, mode_t mode = 0644) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path) << content;
-  ASSERT_EQ(chmod(path.c_str(), mode), 0);
-}
+using base::WriteFileForTesting;
 
 struct stat Stat(const fs::path& path) {
   struct stat info = {};
@@ -35,11 +31,12 @@ class BrowserBundleAccessTest : public testing::Test {
     // The temporary folder may itself lie behind a link; the bundle must not.
     root_ = fs::canonical(temp_.GetPath());
     app_ = root_ / "Velmora.app";
-    Write(app_ / "Contents/Info.plist",
-          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>KSVersion</key>"
-          "<string>1.2</string><key>Count</key><integer>3</integer></dict></plist>");
+    WriteFileForTesting(app_ / "Contents/Info.plist",
+                        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>KSVersion</key>"
+                        "<string>1.2</string><key>Count</key><integer>3</integer></dict></plist>");
     const fs::path framework = app_ / "Contents/Frameworks/Velmora Framework.framework";
-    Write(framework / "Versions/1/Helpers/Updater.app/Contents/MacOS/Updater", "exe", 0755);
+    WriteFileForTesting(framework / "Versions/1/Helpers/Updater.app/Contents/MacOS/Updater", "exe",
+                        0755);
     fs::create_symlink("Versions/1/Helpers", framework / "Helpers");
   }
   base::ScopedFD OpenApp() { return OpenBrowserBundle(app_); }
@@ -83,7 +80,7 @@ TEST_F(BrowserBundleAccessTest, LinksAreFollowedOnlyInsideTheBundle) {
       Stat(app_ / "Contents/Frameworks/Velmora Framework.framework/Versions/1/Helpers/Updater.app");
   EXPECT_EQ(opened.st_ino, real.st_ino);
 
-  Write(root_ / "outside/secret", "secret");
+  WriteFileForTesting(root_ / "outside/secret", "secret");
   fs::create_symlink(root_ / "outside", app_ / "Contents/Absolute");
   fs::create_symlink("../../outside", app_ / "Contents/Relative");
   fs::create_symlink("../Contents/Info.plist", app_ / "Contents/Inside");
@@ -100,8 +97,8 @@ TEST_F(BrowserBundleAccessTest, LinksAreFollowedOnlyInsideTheBundle) {
 
 TEST_F(BrowserBundleAccessTest, CopyIsPrivateAndKeepsOnlyInnerLinks) {
   const fs::path source = root_ / "Source.app";
-  Write(source / "Contents/MacOS/Exe", "exe", 0755);
-  Write(source / "Contents/Resources/data", "data", 0644);
+  WriteFileForTesting(source / "Contents/MacOS/Exe", "exe", 0755);
+  WriteFileForTesting(source / "Contents/Resources/data", "data", 0644);
   fs::create_symlink("../MacOS/Exe", source / "Contents/Resources/exe-link");
   base::ScopedFD from(open(source.c_str(), O_RDONLY | O_DIRECTORY));
   const fs::path copy = root_ / "copy/Source.app";
@@ -122,7 +119,7 @@ TEST_F(BrowserBundleAccessTest, CopyIsPrivateAndKeepsOnlyInnerLinks) {
   int index = 0;
   for (const auto& spoil : spoilers) {
     const fs::path app = root_ / ("Spoilt" + std::to_string(index) + ".app");
-    Write(app / "Contents/MacOS/Exe", "exe", 0755);
+    WriteFileForTesting(app / "Contents/MacOS/Exe", "exe", 0755);
     spoil(app);
     base::ScopedFD spoilt(open(app.c_str(), O_RDONLY | O_DIRECTORY));
     const fs::path target = root_ / ("spoilt-copy" + std::to_string(index++));
@@ -131,8 +128,8 @@ TEST_F(BrowserBundleAccessTest, CopyIsPrivateAndKeepsOnlyInnerLinks) {
 }
 
 TEST_F(BrowserBundleAccessTest, OwnerChangeClearsSetIdBitsAndRefusesHardLinks) {
-  Write(app_ / "Contents/MacOS/tool", "tool", 04755);
-  Write(app_ / "Contents/MacOS/grouped", "tool", 02755);
+  WriteFileForTesting(app_ / "Contents/MacOS/tool", "tool", 04755);
+  WriteFileForTesting(app_ / "Contents/MacOS/grouped", "tool", 02755);
   const base::ScopedFD app = OpenApp();
   fs::path failed;
   // The caller's own account stands for root, which the test may not be.
@@ -141,8 +138,8 @@ TEST_F(BrowserBundleAccessTest, OwnerChangeClearsSetIdBitsAndRefusesHardLinks) {
   EXPECT_EQ(Stat(app_ / "Contents/MacOS/grouped").st_mode & 07777, 0755u);
 
   // A hard link to a file outside stops the change before anything is touched.
-  Write(app_ / "Contents/MacOS/tool", "tool", 04755);
-  Write(root_ / "outside-file", "x");
+  WriteFileForTesting(app_ / "Contents/MacOS/tool", "tool", 04755);
+  WriteFileForTesting(root_ / "outside-file", "x");
   ASSERT_EQ(link((root_ / "outside-file").c_str(), (app_ / "Contents/Resources-link").c_str()), 0);
   EXPECT_FALSE(ChangeBundleOwner(app.get(), app_, geteuid(), getegid(), &failed));
   EXPECT_EQ(failed, app_ / "Contents/Resources-link");
@@ -153,7 +150,7 @@ TEST_F(BrowserBundleAccessTest, OwnerChangeClearsSetIdBitsAndRefusesHardLinks) {
 TEST_F(BrowserBundleAccessTest, OwnerChangeDoesNotFollowLinks) {
   if (geteuid() != 0)
     GTEST_SKIP() << "changing owners needs root";
-  Write(root_ / "target", "x");
+  WriteFileForTesting(root_ / "target", "x");
   fs::create_symlink(root_ / "target", app_ / "Contents/link");
   const base::ScopedFD app = OpenApp();
   fs::path failed;

@@ -14,6 +14,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/base/scoped_temp_dir.h"
+#include "platform/base/test/test_files.h"
 #include "platform/mac/darwin/user_temp_dir.h"
 #include "platform/mac/security/trust_anchors.h"
 #include "tests/tools/codesign/code_signer.h"
@@ -24,20 +25,8 @@ namespace updater::privileged_helper {
 namespace {
 
 namespace fs = std::filesystem;
-
-void Write(const fs::path& path, const std::string& content, mode_t mode = 0644) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path) << content;
-  ASSERT_EQ(chmod(path.c_str(), mode), 0);
-}
-
-std::vector<std::string> Lines(const fs::path& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
+using base::WriteFileForTesting;
+constexpr auto Lines = base::ReadLinesForTesting;
 
 std::string InfoPlist(const std::string& entries) {
   return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + entries + "</dict></plist>";
@@ -65,7 +54,8 @@ class SetupSystemUpdaterTest : public testing::Test {
     root_ = fs::canonical(temp_.GetPath());
     fs::create_directories(root_ / "folders/var");
     darwin::SetUserFoldersRootForTesting(root_ / "folders");
-    Write(root_ / "anchors.pem", codesign_testing::CertificatePem(pki_.root.certificate.get()));
+    WriteFileForTesting(root_ / "anchors.pem",
+                        codesign_testing::CertificatePem(pki_.root.certificate.get()));
     security::SetTrustedAnchorsPathForTesting((root_ / "anchors.pem").string());
     app_ = root_ / "Velmora.app";
   }
@@ -79,22 +69,22 @@ class SetupSystemUpdaterTest : public testing::Test {
   }
 
   void LayOut(const Layout& layout) {
-    Write(app_ / "Contents/Info.plist", InfoPlist(layout.info_plist_entries));
+    WriteFileForTesting(app_ / "Contents/Info.plist", InfoPlist(layout.info_plist_entries));
     const fs::path framework = app_ / "Contents/Frameworks/Velmora Framework.framework";
     const fs::path updater = framework / "Versions/129.0.6668.1/Helpers/VelmoraUpdater.app";
     fs::create_directories(framework / "Versions/129.0.6668.1/Helpers");
     fs::create_symlink("Versions/129.0.6668.1/Helpers", framework / "Helpers");
-    Write(updater / "Contents/Info.plist", InfoPlist(""));
-    Write(updater / "Contents/MacOS/VelmoraUpdater",
-          "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + (root_ / "install.args").string() +
-              "'\necho installing; echo trouble >&2\nexit " + std::to_string(layout.install_exit) +
-              "\n",
-          layout.install_mode);
+    WriteFileForTesting(updater / "Contents/Info.plist", InfoPlist(""));
+    WriteFileForTesting(updater / "Contents/MacOS/VelmoraUpdater",
+                        "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + (root_ / "install.args").string() +
+                            "'\necho installing; echo trouble >&2\nexit " +
+                            std::to_string(layout.install_exit) + "\n",
+                        layout.install_mode);
     const fs::path shim = updater / "Contents/Helpers/VelmoraSoftwareUpdate.bundle";
-    Write(shim / "Contents/Helpers/ksadmin",
-          "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + (root_ / "ksadmin.args").string() + "'\nexit " +
-              std::to_string(layout.ksadmin_exit) + "\n",
-          layout.ksadmin_mode);
+    WriteFileForTesting(shim / "Contents/Helpers/ksadmin",
+                        "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + (root_ / "ksadmin.args").string() +
+                            "'\nexit " + std::to_string(layout.ksadmin_exit) + "\n",
+                        layout.ksadmin_mode);
     if (layout.escaping_link)
       fs::create_symlink("../../..", updater / "Contents/Resources");
     const codesign_testing::SigningIdentity& identity =

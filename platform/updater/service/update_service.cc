@@ -1,81 +1,78 @@
 #include "platform/updater/service/update_service.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/mac/bootstrap/bootstrap_messages.h"
 
 namespace updater {
 namespace {
 
-std::optional<std::string> Text(const nlohmann::json& value, const char* key) {
-  const auto found = value.find(key);
-  if (found == value.end())
-    return std::string();
-  if (!found->is_string())
+// Each member's name on the wire, bound to the member.
+using Fields = std::vector<std::pair<const char*, std::string*>>;
+
+Fields FieldsOf(RegistrationRequest& request) {
+  return {{"app_id", &request.app_id},
+          {"brand_code", &request.brand_code},
+          {"ap", &request.ap},
+          {"version", &request.version},
+          {"version_path", &request.version_path},
+          {"version_key", &request.version_key},
+          {"existence_checker_path", &request.existence_checker_path}};
+}
+
+Fields FieldsOf(AppState& state) {
+  return {{"app_id", &state.app_id},
+          {"version", &state.version},
+          {"ap", &state.ap},
+          {"brand_code", &state.brand_code},
+          {"existence_checker_path", &state.existence_checker_path}};
+}
+
+template <typename T>
+nlohmann::json Encode(T value) {
+  nlohmann::json encoded = nlohmann::json::object();
+  for (const auto& [key, field] : FieldsOf(value))
+    encoded[key] = *field;
+  return encoded;
+}
+
+// Every member is a string when present; a missing one stays empty.
+template <typename T>
+std::optional<T> Decode(const nlohmann::json& value) {
+  if (!value.is_object())
     return std::nullopt;
-  return found->get<std::string>();
+  T decoded;
+  for (const auto& [key, field] : FieldsOf(decoded)) {
+    const auto found = value.find(key);
+    if (found == value.end())
+      continue;
+    if (!found->is_string())
+      return std::nullopt;
+    *field = found->template get<std::string>();
+  }
+  return decoded;
 }
 
 }  // namespace
 
 nlohmann::json ToJson(const RegistrationRequest& request) {
-  return {{"app_id", request.app_id},
-          {"brand_code", request.brand_code},
-          {"ap", request.ap},
-          {"version", request.version},
-          {"version_path", request.version_path},
-          {"version_key", request.version_key},
-          {"existence_checker_path", request.existence_checker_path}};
+  return Encode(request);
 }
 
 std::optional<RegistrationRequest> RegistrationRequestFromJson(const nlohmann::json& value) {
-  if (!value.is_object())
-    return std::nullopt;
-  RegistrationRequest request;
-  const std::pair<const char*, std::string*> fields[] = {
-      {"app_id", &request.app_id},
-      {"brand_code", &request.brand_code},
-      {"ap", &request.ap},
-      {"version", &request.version},
-      {"version_path", &request.version_path},
-      {"version_key", &request.version_key},
-      {"existence_checker_path", &request.existence_checker_path},
-  };
-  for (const auto& [key, field] : fields) {
-    std::optional<std::string> text = Text(value, key);
-    if (!text)
-      return std::nullopt;
-    *field = std::move(*text);
-  }
-  if (request.app_id.empty())
+  std::optional<RegistrationRequest> request = Decode<RegistrationRequest>(value);
+  if (request && request->app_id.empty())
     return std::nullopt;
   return request;
 }
 
 nlohmann::json ToJson(const AppState& state) {
-  return {{"app_id", state.app_id},
-          {"version", state.version},
-          {"ap", state.ap},
-          {"brand_code", state.brand_code},
-          {"existence_checker_path", state.existence_checker_path}};
+  return Encode(state);
 }
 
 std::optional<AppState> AppStateFromJson(const nlohmann::json& value) {
-  if (!value.is_object())
-    return std::nullopt;
-  AppState state;
-  const std::pair<const char*, std::string*> fields[] = {
-      {"app_id", &state.app_id},
-      {"version", &state.version},
-      {"ap", &state.ap},
-      {"brand_code", &state.brand_code},
-      {"existence_checker_path", &state.existence_checker_path},
-  };
-  for (const auto& [key, field] : fields) {
-    std::optional<std::string> text = Text(value, key);
-    if (!text)
-      return std::nullopt;
-    *field = std::move(*text);
-  }
-  return state;
+  return Decode<AppState>(value);
 }
 
 UpdateServiceClient::UpdateServiceClient(base::ScopedFD socket) : socket_(std::move(socket)) {}

@@ -7,17 +7,14 @@
 
 #include "gtest/gtest.h"
 #include "platform/base/scoped_temp_dir.h"
+#include "platform/base/test/test_files.h"
 
 namespace updater {
 namespace {
 
 namespace fs = std::filesystem;
 
-void Write(const fs::path& path, const std::string& content, mode_t mode) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path) << content;
-  ASSERT_EQ(chmod(path.c_str(), mode), 0);
-}
+using base::WriteFileForTesting;
 
 mode_t Mode(const fs::path& path) {
   struct stat info;
@@ -28,13 +25,13 @@ TEST(UpdaterSetupTest, InstallsTheBundleAsTheCurrentVersion) {
   base::ScopedTempDir temp;
   ASSERT_TRUE(temp.CreateUniqueTempDir());
   const fs::path source = temp.GetPath() / "copy/Updater.app";
-  Write(source / "Contents/MacOS/Updater", "v2", 0700);
-  Write(source / "Contents/Helpers/launcher", "l", 0700);
-  Write(source / "Contents/Info.plist", "<plist/>", 0600);
+  WriteFileForTesting(source / "Contents/MacOS/Updater", "v2", 0700);
+  WriteFileForTesting(source / "Contents/Helpers/launcher", "l", 0700);
+  WriteFileForTesting(source / "Contents/Info.plist", "<plist/>", 0600);
   fs::create_symlink("MacOS/Updater", source / "Contents/Link");
   const fs::path install = temp.GetPath() / "home/Library/Application Support/Co/Updater";
   // An older install of the same version with a file the new one lacks.
-  Write(install / "1.0/Updater.app/Contents/Stale", "old", 0644);
+  WriteFileForTesting(install / "1.0/Updater.app/Contents/Stale", "old", 0644);
 
   std::string error;
   ASSERT_TRUE(InstallUpdaterBundle({source, install, "1.0"}, &error)) << error;
@@ -63,7 +60,7 @@ TEST(UpdaterSetupTest, SystemInstallRefusesFoldersOthersCanWrite) {
   base::ScopedTempDir temp;
   ASSERT_TRUE(temp.CreateUniqueTempDir());
   const fs::path source = temp.GetPath() / "Updater.app";
-  Write(source / "Contents/MacOS/Updater", "v", 0755);
+  WriteFileForTesting(source / "Contents/MacOS/Updater", "v", 0755);
   ASSERT_EQ(chmod(temp.GetPath().c_str(), 0777), 0);
   std::string error;
   EXPECT_FALSE(InstallUpdaterBundle({.source_bundle = source,

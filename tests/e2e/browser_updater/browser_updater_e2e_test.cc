@@ -355,6 +355,22 @@ class BrowserUpdaterE2eTest : public testing::Test {
         "the helper to remove itself");
   }
 
+  // Runs the promotion on `layout` and expects it to fail with `result`, leaving no system updater
+  // and no ticket, the browser still the user's, and the helper gone afterwards.
+  void ExpectFailedRequest(const Layout& layout, int result) {
+    SCOPED_TRACE(result);
+    LayOut(layout);
+    const RunResult run = RunBrowser(0, {"--promote-updater"});
+    EXPECT_NE(
+        run.out.find("system updater:       failed (result " + std::to_string(result) + ")\n"),
+        std::string::npos)
+        << run.out << run.err;
+    EXPECT_FALSE(fs::exists(kSystemInstall));
+    EXPECT_FALSE(fs::exists(kTicketStore));
+    ExpectBrowserStillTheUsers();
+    WaitForHelperToRemoveItself();
+  }
+
   void ExpectBrowserStillTheUsers() {
     EXPECT_EQ(Stat(kApp).st_uid, kUserId);
     EXPECT_EQ(Stat(fs::path(kApp) / "Contents/Info.plist").st_uid, kUserId);
@@ -543,40 +559,16 @@ TEST_F(BrowserUpdaterHelperTest, RequestInstallsTheSystemUpdaterAndGivesTheBrows
 }
 
 TEST_F(BrowserUpdaterHelperTest, MissingVersionOrForeignProductGivesMinusSeven) {
-  const Layout kLayouts[] = {{.with_version = false}, {.product_id = "com.example.Other"}};
-  for (const Layout& layout : kLayouts) {
-    SCOPED_TRACE(layout.product_id + (layout.with_version ? "" : " without a version"));
-    LayOut(layout);
-    const RunResult run = RunBrowser(0, {"--promote-updater"});
-    EXPECT_NE(run.out.find("system updater:       failed (result -7)\n"), std::string::npos)
-        << run.out << run.err;
-    EXPECT_FALSE(fs::exists(kSystemInstall));
-    EXPECT_TRUE(Tickets().empty());
-    ExpectBrowserStillTheUsers();
-    WaitForHelperToRemoveItself();
-  }
+  ExpectFailedRequest({.with_version = false}, -7);
+  ExpectFailedRequest({.product_id = "com.example.Other"}, -7);
 }
 
 TEST_F(BrowserUpdaterHelperTest, CopySignedByAnotherTeamGivesMinusSix) {
-  LayOut({.updater_signer = Signer::kOtherTeam});
-  const RunResult run = RunBrowser(0, {"--promote-updater"});
-  EXPECT_NE(run.out.find("system updater:       failed (result -6)\n"), std::string::npos)
-      << run.out << run.err;
-  EXPECT_FALSE(fs::exists(kSystemInstall));
-  EXPECT_TRUE(Tickets().empty());
-  ExpectBrowserStillTheUsers();
-  WaitForHelperToRemoveItself();
+  ExpectFailedRequest({.updater_signer = Signer::kOtherTeam}, -6);
 }
 
 TEST_F(BrowserUpdaterHelperTest, InstallRunThatExitsThreeGivesThreeAndRunsNoKsadmin) {
-  LayOut({.updater_script = "#!/bin/sh\necho cannot install\nexit 3\n"});
-  const RunResult run = RunBrowser(0, {"--promote-updater"});
-  EXPECT_NE(run.out.find("system updater:       failed (result 3)\n"), std::string::npos)
-      << run.out << run.err;
-  EXPECT_TRUE(Tickets().empty());
-  EXPECT_FALSE(fs::exists(kTicketStore));
-  ExpectBrowserStillTheUsers();
-  WaitForHelperToRemoveItself();
+  ExpectFailedRequest({.updater_script = "#!/bin/sh\necho cannot install\nexit 3\n"}, 3);
 }
 
 // The helper already runs (as launchd keeps it); browsers that are not the product's, signed by the
