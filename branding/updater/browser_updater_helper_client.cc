@@ -16,25 +16,6 @@ namespace {
 
 using updater::privileged_helper::kPrivilegedHelperName;
 
-// Runs the held callback at most once, whether the reply or the error handler comes.
-class ResultOnce {
- public:
-  explicit ResultOnce(base::OnceCallback<void(int)> done) : done_(std::move(done)) {}
-  void Run(int result) {
-    base::OnceCallback<void(int)> done;
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      done = std::move(done_);
-    }
-    if (done)
-      std::move(done).Run(result);
-  }
-
- private:
-  std::mutex lock_;
-  base::OnceCallback<void(int)> done_;
-};
-
 }  // namespace
 
 std::string PromoteUpdaterPrompt() {
@@ -42,29 +23,62 @@ std::string PromoteUpdaterPrompt() {
          " wants to set up automatic updates for all users of this computer.";
 }
 
+// The request's answer, handed on once the connection has also ended, so that nothing of the
+// connection still runs when the caller goes on.
+class BrowserUpdaterHelperClient::Outcome {
+ public:
+  void SetCallback(base::OnceCallback<void(int)> done) {
+    std::lock_guard<std::mutex> hold(lock_);
+    done_ = std::move(done);
+  }
+  void SetResult(int result) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!result_)
+      result_ = result;
+  }
+  void ConnectionEnded() {
+    base::OnceCallback<void(int)> done;
+    int result = kErrorXpcConnectionFailed;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      done = std::move(done_);
+      result = result_.value_or(kErrorXpcConnectionFailed);
+    }
+    if (done)
+      std::move(done).Run(result);
+  }
+
+ private:
+  std::mutex lock_;
+  std::optional<int> result_;
+  base::OnceCallback<void(int)> done_;
+};
+
 BrowserUpdaterHelperClient::BrowserUpdaterHelperClient()
     : connection_(xpc::Connection::CreateWithMachServiceName(kPrivilegedHelperName,
-                                                             xpc::NSXPCConnectionPrivileged)) {
+                                                             xpc::NSXPCConnectionPrivileged)),
+      outcome_(std::make_shared<Outcome>()) {
   static_assert(xpc::NSXPCConnectionPrivileged == 4096);
   connection_->SetRemoteObjectInterface(
       updater::privileged_helper::PrivilegedHelperServiceInterface());
   connection_->SetInterruptionHandler(
       [] { VLOG(1) << "PrivilegedHelperServiceProtocolImpl: XPC connection interrupted."; });
-  connection_->SetInvalidationHandler(
-      [] { VLOG(1) << "PrivilegedHelperServiceProtocolImpl: XPC connection invalidated."; });
+  connection_->SetInvalidationHandler([outcome = outcome_] {
+    VLOG(1) << "PrivilegedHelperServiceProtocolImpl: XPC connection invalidated.";
+    outcome->ConnectionEnded();
+  });
   connection_->Resume();
 }
 
 void BrowserUpdaterHelperClient::SetupSystemUpdater(const std::filesystem::path& browser,
                                                     base::OnceCallback<void(int)> done) {
-  auto result = std::make_shared<ResultOnce>(std::move(done));
-  scoped_refptr<BrowserUpdaterHelperClient> self(this);
+  outcome_->SetCallback(std::move(done));
   // The reply and the error end the same way; the connection is done with either.
-  auto handle = [self, result](int code) {
+  auto handle = [outcome = outcome_, connection = connection_](int code) {
     if (code != 0)
       VLOG(1) << "There was a problem with performing the system updater tasks. Result: " << code;
-    result->Run(code);
-    self->connection_->Invalidate();
+    outcome->SetResult(code);
+    connection->Invalidate();
   };
   connection_
       ->RemoteObjectProxyWithErrorHandler([handle](const xpc::Error& error) {

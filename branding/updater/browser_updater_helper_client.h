@@ -5,6 +5,7 @@
 #define BRANDING_UPDATER_BROWSER_UPDATER_HELPER_CLIENT_H_
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,15 +26,18 @@ class BrowserUpdaterHelperClient : public base::RefCountedThreadSafe<BrowserUpda
  public:
   BrowserUpdaterHelperClient();
 
-  // Sends the set-up request for `browser`; `done` gets the helper's result, or
-  // kErrorXpcConnectionFailed, on an XPC thread. The connection is invalidated afterwards.
+  // Sends the set-up request for `browser`; the connection is invalidated when the answer has been
+  // handled, and then `done` gets the helper's result, or kErrorXpcConnectionFailed, on an XPC
+  // thread.
   void SetupSystemUpdater(const std::filesystem::path& browser, base::OnceCallback<void(int)> done);
 
  private:
   friend class base::RefCountedThreadSafe<BrowserUpdaterHelperClient>;
+  class Outcome;
   ~BrowserUpdaterHelperClient() = default;
 
   scoped_refptr<xpc::Connection> connection_;
+  std::shared_ptr<Outcome> outcome_;
 };
 
 // The About page's "promoteUpdater" and the promotion info bar's accept: asks for the right,

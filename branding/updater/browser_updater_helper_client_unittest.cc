@@ -86,13 +86,6 @@ class HelperClientTest : public testing::Test {
     return future.get();
   }
 
-  bool WaitForLine(const std::string& line) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!log_.Contains(line) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return log_.Contains(line);
-  }
-
   base::ScopedTempDir temp_;
   fs::path root_;
   fs::path app_;
@@ -114,7 +107,8 @@ TEST_F(HelperClientTest, FailedBlessingStillSendsTheRequestAndReportsTheConnecti
                           std::string(kHelper) + " was invalidated.");
   EXPECT_EQ(lines[2],
             "There was a problem with performing the system updater tasks. Result: -10000");
-  EXPECT_TRUE(WaitForLine("PrivilegedHelperServiceProtocolImpl: XPC connection invalidated."));
+  // The answer comes only once the connection has ended.
+  EXPECT_EQ(lines.back(), "PrivilegedHelperServiceProtocolImpl: XPC connection invalidated.");
 }
 
 TEST_F(HelperClientTest, HelpersResultIsPassedOnAndTheConnectionEnds) {
@@ -132,7 +126,8 @@ TEST_F(HelperClientTest, HelpersResultIsPassedOnAndTheConnectionEnds) {
     EXPECT_EQ(log_.Contains("There was a problem with performing the system updater tasks. "
                             "Result: 7"),
               result == 7);
-    EXPECT_TRUE(WaitForLine("PrivilegedHelperServiceProtocolImpl: XPC connection invalidated."));
+    EXPECT_EQ(log_.lines().back(),
+              "PrivilegedHelperServiceProtocolImpl: XPC connection invalidated.");
     listener->Invalidate();
   }
 }
