@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <future>
 #include <optional>
-#include <thread>
 
 #include "branding/bundle_identity.h"
 #include "branding/updater/scoped_log_lines_for_testing.h"
