@@ -13,6 +13,7 @@
 #include "platform/base/logging.h"
 #include "platform/base/process_list.h"
 #include "platform/base/scoped_temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace branding {
 namespace {
@@ -45,15 +46,12 @@ class BrowserProcessesTest : public testing::Test {
       _exit(127);
     }
     children_.push_back(pid);
-    // Wait until the child runs the copied executable.
-    for (int i = 0; i < 500; ++i) {
+    EXPECT_TRUE(test_support::WaitUntil("the child to run " + exe.string(), [&] {
       char target[4096];
       const std::string link = "/proc/" + std::to_string(pid) + "/exe";
       const ssize_t length = readlink(link.c_str(), target, sizeof(target) - 1);
-      if (length > 0 && std::string(target, length) == exe.string())
-        break;
-      usleep(2000);
-    }
+      return length > 0 && std::string(target, length) == exe.string();
+    }));
     return pid;
   }
 

@@ -8,6 +8,7 @@ find_package(CURL REQUIRED)
 pkg_check_modules(RE2 REQUIRED IMPORTED_TARGET re2)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(ACL REQUIRED IMPORTED_TARGET libacl)
+pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
 
 if(VELMORA_BUILD_TESTS)
   find_package(GTest REQUIRED)

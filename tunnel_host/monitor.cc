@@ -41,6 +41,16 @@ void DetachFromRequestPipes() {
   }
 }
 
+// Removes `path` only while it still names the FIFO open as `fd`, so that a monitor never removes a
+// FIFO that a later monitor made.
+void RemoveIfStillOpen(const std::string& path, int fd) {
+  struct stat open_fifo, named;
+  if (fstat(fd, &open_fifo) == 0 && lstat(path.c_str(), &named) == 0 &&
+      open_fifo.st_dev == named.st_dev && open_fifo.st_ino == named.st_ino) {
+    unlink(path.c_str());
+  }
+}
+
 }  // namespace
 
 void SendSignal(const std::string& fifo_path, MonitorSignal code) {
@@ -110,6 +120,31 @@ void RunMonitorLoop(int fifo_fd, const MonitorOptions& options) {
   }
 }
 
+int RunMonitor(const MonitorOptions& options) {
+  // Only the process whose own mkfifo made the FIFO runs the loop: two first runs started together
+  // both find no FIFO, and the one that lost would wait on a FIFO that nobody writes to once the
+  // winner has removed it.
+  if (mkfifo(options.fifo_path.c_str(), 0700) != 0) {
+    return 1;
+  }
+  setenv("PATH", kSearchPath, 1);
+  int fd = open(options.fifo_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 || !IsOwnFifo(fd)) {
+    if (fd >= 0) {
+      close(fd);
+    }
+    // Never remove what another user put there.
+    if (IsOwnFifo(options.fifo_path)) {
+      unlink(options.fifo_path.c_str());
+    }
+    return 1;
+  }
+  RunMonitorLoop(fd, options);
+  RemoveIfStillOpen(options.fifo_path, fd);
+  close(fd);
+  return 1;
+}
+
 int makeChild(const MonitorOptions& options) {
   struct stat st;
   if (lstat(options.fifo_path.c_str(), &st) == 0) {
@@ -123,23 +158,7 @@ int makeChild(const MonitorOptions& options) {
     return 0;  // the answering process, with or without a monitor
   }
   DetachFromRequestPipes();
-  bool created = mkfifo(options.fifo_path.c_str(), 0700) == 0;
-  setenv("PATH", kSearchPath, 1);
-  int fd = open(options.fifo_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 || !IsOwnFifo(fd)) {
-    if (fd >= 0) {
-      close(fd);
-    }
-    // Never remove what another user put there.
-    if (created || IsOwnFifo(options.fifo_path)) {
-      unlink(options.fifo_path.c_str());
-    }
-    return 1;
-  }
-  RunMonitorLoop(fd, options);
-  close(fd);
-  unlink(options.fifo_path.c_str());
-  return 1;
+  return RunMonitor(options);
 }
 
 }  // namespace tunnel_host

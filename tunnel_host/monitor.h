@@ -35,6 +35,11 @@ void SendSignal(const std::string& fifo_path, MonitorSignal code);
 // kQuit, a declined reconnect or a read error. Does not close `fifo_fd`.
 void RunMonitorLoop(int fifo_fd, const MonitorOptions& options);
 
+// The monitor itself, in the calling process: makes the FIFO, runs the loop on it and removes it at
+// the end. When its mkfifo fails (a FIFO or anything else already lies there) it returns at once
+// and removes nothing. Sets PATH for the commands it runs. Returns 1.
+int RunMonitor(const MonitorOptions& options);
+
 // Starts a monitor unless an entry lies at the FIFO path. Returns 0 in the process that must answer
 // the request (also when no monitor could be started) and 1 in the monitor once it has ended.
 int makeChild(const MonitorOptions& options);

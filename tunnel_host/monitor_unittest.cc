@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/support/wait.h"
 #include "tunnel_host/command_texts.h"
 #include "tunnel_host/test_util.h"
 
 namespace tunnel_host {
 namespace {
+
+using test_support::WaitUntil;
 
 constexpr char kTunnelUp[] = "  41 ?        00:00:00 wireguard-go\n";
 
@@ -226,16 +229,6 @@ class MakeChildTest : public testing::Test {
     options_.pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
   }
 
-  static bool WaitFor(const std::function<bool()>& condition) {
-    for (int i = 0; i < 1000; ++i) {
-      if (condition()) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
-
   ScratchDir dir_;
   FakeShell shell_;
   MonitorOptions options_;
@@ -248,12 +241,13 @@ TEST_F(MakeChildTest, StartsAMonitorThatQuitsAndRemovesItsFifo) {
     _exit(result == 1 ? 0 : 1);  // the monitor ended
   }
   EXPECT_EQ(result, 0);
-  ASSERT_TRUE(WaitFor([&] { return IsFifoWithMode(options_.fifo_path, 0700); }));
+  ASSERT_TRUE(WaitUntil("the monitor to make its FIFO with mode 0700",
+                        [&] { return IsFifoWithMode(options_.fifo_path, 0700); }));
   // While the FIFO exists, no second monitor is started.
   EXPECT_EQ(makeChild(options_), 0);
   EXPECT_EQ(getpid(), parent);
   // The monitor opens its FIFO once made; send until a reader takes the code.
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(WaitUntil("the monitor to open its FIFO and take kQuit", [&] {
     int fd = open(options_.fifo_path.c_str(), O_WRONLY | O_NONBLOCK);
     if (fd < 0) {
       return false;
@@ -263,10 +257,44 @@ TEST_F(MakeChildTest, StartsAMonitorThatQuitsAndRemovesItsFifo) {
     close(fd);
     return sent;
   }));
-  EXPECT_TRUE(WaitFor([&] { return !EntryExists(options_.fifo_path); }));
+  EXPECT_TRUE(WaitUntil("the monitor to remove its FIFO",
+                        [&] { return !EntryExists(options_.fifo_path); }));
   int status = 0;
   while (waitpid(-1, &status, 0) > 0) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+// Two first runs may both find no FIFO and both fork; the one whose mkfifo fails must not run a
+// second loop, nor remove what the other made.
+TEST_F(MakeChildTest, AMonitorWhoseMkfifoFailsStepsAsideAndRemovesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    bool fifo;
+  } cases[] = {
+      {"the other monitor's FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0700); }, true},
+      {"a regular file", [](const std::string& p) { WriteFile(p, "kept"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make(options_.fifo_path);
+    int pauses = 0;
+    options_.pause = [&] {
+      // A loop that should not run is ended, so that the failure shows instead of a hang.
+      if (++pauses == 3) {
+        SendSignal(options_.fifo_path, kQuit);
+      }
+    };
+    EXPECT_EQ(RunMonitor(options_), 1);
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(shell_.commands().size(), 0u);
+    if (c.fifo) {
+      EXPECT_TRUE(IsFifoWithMode(options_.fifo_path, 0700));
+    } else {
+      EXPECT_EQ(ReadFile(options_.fifo_path), "kept");
+    }
+    unlink(options_.fifo_path.c_str());
   }
 }
 

@@ -70,11 +70,7 @@ Outcome Connect(const json& request, const HostContext& context) {
   }
   std::string status = StatusText(values);
   WriteResult written = WriteFileWhole(paths.status, status, 0644);
-  if (written.status == WriteStatus::kRefused) {
-    Report(context, written.error);
-    return Reply(kReplyFalse);
-  }
-  if (written.status == WriteStatus::kFailed) {
+  if (written.status != WriteStatus::kWritten) {
     Report(context, written.error);  // the tunnel is up; the reply still says so
   }
   Outcome outcome = Reply(std::string(R"({"result":true,"response":)") + status + "}");

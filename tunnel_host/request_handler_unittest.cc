@@ -13,6 +13,7 @@
 
 #include "gtest/gtest.h"
 #include "tunnel_host/command_texts.h"
+#include "tunnel_host/monitor.h"
 #include "tunnel_host/test_util.h"
 
 namespace tunnel_host {
@@ -258,6 +259,43 @@ TEST_F(RequestHandlerTest, ConnectRefusesPlantedLinks) {
   }
   EXPECT_EQ(ReadFile(target), "precious");
   EXPECT_EQ(shell_.commands(), std::vector<std::string>{});
+}
+
+// The tunnel is up once the privileged run printed something: a status file that cannot be
+// written then is reported on standard error only, and the monitor is still told to watch.
+TEST_F(RequestHandlerTest, TunnelUpWithoutAStatusFileStillAnswersSuccess) {
+  std::string target = dir_.Path("target");
+  WriteFile(target, "precious");
+  struct Case {
+    const char* name;
+    std::string status_path;
+    bool plant_link_during_prompt;
+    std::string reason;
+  } cases[] = {
+      {"link planted during the prompt", dir_.Path("WG_status.json"), true,
+       "tunnel_host: refusing " + dir_.Path("WG_status.json")},
+      {"folder gone", dir_.Path("gone/WG_status.json"), false,
+       "tunnel_host: cannot create a file beside " + dir_.Path("gone/WG_status.json")},
+  };
+  ListenOnFifo();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    context_.paths.status = c.status_path;
+    std::string connect = ConnectCommand(context_.paths.config);
+    shell_.set_answer([&](const std::string& command) -> std::optional<std::string> {
+      if (c.plant_link_during_prompt) {
+        EXPECT_EQ(symlink(target.c_str(), c.status_path.c_str()), 0);
+      }
+      return command == connect ? "up\n" : "";
+    });
+    diagnostics_.str("");
+    EXPECT_EQ(Handle(ConnectRequest(Params())),
+              std::string(R"({"result":true,"response":)") + kStatusText + "}");
+    EXPECT_EQ(diagnostics_.str().find(c.reason), 0u) << diagnostics_.str();
+    EXPECT_EQ(Signals(), std::vector<int32_t>{kStartWatching});
+    unlink(c.status_path.c_str());
+  }
+  EXPECT_EQ(ReadFile(target), "precious");
 }
 
 TEST_F(RequestHandlerTest, ConnectRefusesFilesOfAnotherUser) {

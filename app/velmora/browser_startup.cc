@@ -10,9 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "app/velmora/branding_startup.h"
 #include "app/velmora/browser_updater_startup.h"
+#include "app/velmora/initial_preferences.h"
+#include "app/velmora/open_address.h"
+#include "app/velmora/scheme_alias_registration.h"
+#include "branding/app_preferences.h"
 #include "branding/bundle_identity.h"
 #include "branding/product_identity.h"
+#include "branding/product_paths.h"
 #include "branding/version_texts.h"
 #include "browser_additions/component_extensions.h"
 #include "browser_additions/startup_tabs.h"
@@ -56,6 +62,7 @@ class Profile : public content::BrowserContext {
     BrowserContextDependencyManager::GetInstance()->DestroyBrowserContextServices(this);
   }
   const PrefService& prefs() const { return *prefs_; }
+  PrefService* GetPrefs() { return prefs_.get(); }
 
  private:
   std::unique_ptr<PrefService> prefs_;
@@ -64,10 +71,14 @@ class Profile : public content::BrowserContext {
 // Registers the product at the platform's fixed points.
 void RegisterProduct() {
   base::PathService::SetDefaultUserDataDirProvider(&branding::DefaultUserDataDirectory);
+  branding::RegisterProductPathProvider();
   keyed_service::SetProductServiceFactoriesBuilder(&BuildVelmoraProfileServiceFactories);
   RegisterVelmoraExtensionApi();
   extensions::ComponentLoader::SetAllowlist(&velmora::IsComponentExtensionAllowlisted);
   velmora::RegisterComponentExtensionResources();
+  InstallSchemeAlias();
+  SetUpUrlPlatform();
+  RegisterBrandingPoints();
 }
 
 std::string Present(const std::filesystem::path& path) {
@@ -86,7 +97,8 @@ int RunBrowserStartup(const base::CommandLine& command_line,
   }
 
   // An empty value leaves the default in place.
-  const std::filesystem::path wanted = command_line.GetSwitchValuePath(switches::kUserDataDir);
+  std::filesystem::path wanted = command_line.GetSwitchValuePath(switches::kUserDataDir);
+  branding::ForcedUserDataDir(&wanted);
   if (!wanted.empty()) {
     errno = 0;
     if (!base::PathService::Override(chrome::DIR_USER_DATA, wanted)) {
@@ -119,6 +131,8 @@ int RunBrowserStartup(const base::CommandLine& command_line,
   const bool first_run = !base::PathExists(sentinel);
   if (first_run && !base::WriteFile(sentinel, ""))
     std::fprintf(err, "%s: cannot write %s\n", branding::kProductName, sentinel.c_str());
+  const InitialPreferences initial_preferences =
+      LoadInitialPreferences(first_run, branding::InitialPreferencesPath(), err);
   velmora::InstallWireGuardHostManifest();
 
   extensions::ComponentLoader loader(branding::VersionedFrameworkPath() / "Resources");
@@ -131,11 +145,20 @@ int RunBrowserStartup(const base::CommandLine& command_line,
   std::unique_ptr<PrefService> local_state =
       PrefService::LoadFromFile(user_data_dir / kLocalStateFile);
   SessionStartupPref::RegisterLocalStatePrefs(local_state.get());
-  velmora::StartupTabs tabs = velmora::FirstRunStartupTabs(first_run, {});
+  velmora::StartupTabs tabs =
+      velmora::FirstRunStartupTabs(first_run, initial_preferences.first_run_tabs);
   if (tabs.empty())
     tabs = velmora::StartPageTabs(command_line, profile->prefs(), local_state.get());
   const velmora::StartupTabs privacy_tabs = velmora::PrivacyPromptTabs(
       loader.extensions(), GURL(extensions::kChromeUINewTabPageURL), tabs);
+
+  if (command_line.HasSwitch(kOpenSwitch)) {
+    const OpenAddressReport opened =
+        OpenAddress(command_line.GetSwitchValueASCII(kOpenSwitch), profile.get());
+    PrintReportLines(opened.lines, out);
+    return opened.exit_status;
+  }
+  const BrandingStartup branding_startup = RunBrandingStartup(profile->GetPrefs());
   const UpdaterStartup updater = RunBrowserUpdaterSteps(command_line);
 
   std::ostringstream report;
@@ -161,6 +184,10 @@ int RunBrowserStartup(const base::CommandLine& command_line,
   for (const std::string& id : pinned)
     report << ' ' << id;
   report << '\n';
+  report << "  initial preferences: "
+         << (initial_preferences.path.empty() ? std::string("none")
+                                              : initial_preferences.path.string())
+         << '\n';
   report << "  start-up tabs:";
   if (tabs.empty())
     report << " none (the last session is restored)";
@@ -171,6 +198,7 @@ int RunBrowserStartup(const base::CommandLine& command_line,
          << (privacy_tabs.empty() ? std::string("hosted by the tabs above")
                                   : privacy_tabs.front().url.spec())
          << '\n';
+  ReportBrandingStartup(branding_startup, report);
   report << UpdaterReportLines(updater);
   const std::string text = report.str();
   std::fwrite(text.data(), 1, text.size(), out);

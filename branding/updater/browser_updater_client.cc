@@ -12,7 +12,7 @@
 #include "branding/product_identity.h"
 #include "branding/updater/update_service_proxy_posix.h"
 #include "chrome/updater/updater_branding.h"
-#include "platform/base/child_process.h"
+#include "platform/base/launch.h"
 #include "platform/base/logging.h"
 #include "platform/base/regular_file.h"
 #include "platform/base/scoped_fd.h"

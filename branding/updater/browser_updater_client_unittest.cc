@@ -13,11 +13,11 @@
 #include <thread>
 
 #include "branding/bundle_identity.h"
-#include "branding/updater/scoped_log_lines_for_testing.h"
 #include "chrome/updater/updater_names.h"
 #include "chrome/updater/updater_paths.h"
 #include "gtest/gtest.h"
 #include "platform/base/path_service.h"
+#include "platform/base/scoped_log_capture_for_testing.h"
 #include "platform/base/scoped_temp_dir.h"
 #include "platform/base/test/test_files.h"
 #include "platform/base/test/test_mock_time_task_runner.h"
@@ -78,7 +78,7 @@ class BrowserUpdaterClientTest : public testing::Test {
   fs::path home_;
   fs::path app_;
   std::optional<foundation::ScopedSearchPathOverrideForTesting> folders_;
-  ScopedLogLinesForTesting log_;
+  logging::ScopedLogCaptureForTesting log_;
 };
 
 TEST_F(BrowserUpdaterClientTest, RegistrationDescribesTheOuterBundle) {
@@ -114,7 +114,9 @@ TEST_F(BrowserUpdaterClientTest, RegisteredAppIsFoundWhateverItsCase) {
 
 TEST_F(BrowserUpdaterClientTest, InstallRunsTheBundledCopyWithItsSwitches) {
   EXPECT_FALSE(InstallUpdaterFromBundle());
-  EXPECT_EQ(log_.lines(), std::vector<std::string>{"The updater does not exist in the bundle."});
+  EXPECT_EQ(
+      log_.lines(),
+      (std::vector<std::pair<int, std::string>>{{1, "The updater does not exist in the bundle."}}));
 
   const fs::path args = root_ / "args";
   WriteScript(UpdaterCopyInBundle(), "printf '%s\\n' \"$@\" > '" + args.string() + "'");

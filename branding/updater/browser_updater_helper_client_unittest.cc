@@ -11,10 +11,10 @@
 #include <optional>
 
 #include "branding/bundle_identity.h"
-#include "branding/updater/scoped_log_lines_for_testing.h"
 #include "chrome/updater/privileged_helper/service_protocol.h"
 #include "gtest/gtest.h"
 #include "platform/base/path_service.h"
+#include "platform/base/scoped_log_capture_for_testing.h"
 #include "platform/base/scoped_temp_dir.h"
 #include "platform/mac/authorization/authorization.h"
 #include "platform/mac/bootstrap/bootstrap_names.h"
@@ -90,24 +90,28 @@ class HelperClientTest : public testing::Test {
   fs::path app_;
   std::optional<bootstrap::ScopedDomainRootForTesting> domains_;
   authorization::ScopedSecurityAgentForTesting agent_{[](const std::string&) { return true; }};
-  ScopedLogLinesForTesting log_;
+  logging::ScopedLogCaptureForTesting log_;
 };
 
 TEST_F(HelperClientTest, FailedBlessingStillSendsTheRequestAndReportsTheConnectionError) {
   EXPECT_EQ(Promote(), kErrorXpcConnectionFailed);
-  const std::vector<std::string> lines = log_.lines();
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[0].rfind("Could not bless the privileged helper. Resulting error: The operation "
-                           "couldn't be completed. (",
-                           0),
+  const std::vector<std::pair<int, std::string>> lines = log_.lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].second.rfind("Could not bless the privileged helper. Resulting error: The "
+                                  "operation couldn't be completed. (",
+                                  0),
             0u)
-      << lines[0];
-  EXPECT_EQ(lines[1], "XPC Connection failed: The connection to service named " +
-                          std::string(kHelper) + " was invalidated.");
-  EXPECT_EQ(lines[2],
-            "There was a problem with performing the system updater tasks. Result: -10000");
+      << lines[0].second;
+  EXPECT_EQ(lines[1], std::make_pair(0, "XPC Connection failed: The connection to service named " +
+                                            std::string(kHelper) + " was invalidated."));
+  EXPECT_EQ(
+      lines[2],
+      std::make_pair(
+          1, std::string(
+                 "There was a problem with performing the system updater tasks. Result: -10000")));
   // The answer comes only once the connection has ended.
-  EXPECT_EQ(lines.back(), "PrivilegedHelperServiceProtocolImpl: XPC connection invalidated.");
+  EXPECT_EQ(lines[3], std::make_pair(1, std::string("PrivilegedHelperServiceProtocolImpl: XPC "
+                                                    "connection invalidated.")));
 }
 
 TEST_F(HelperClientTest, HelpersResultIsPassedOnAndTheConnectionEnds) {
@@ -125,7 +129,7 @@ TEST_F(HelperClientTest, HelpersResultIsPassedOnAndTheConnectionEnds) {
     EXPECT_EQ(log_.Contains("There was a problem with performing the system updater tasks. "
                             "Result: 7"),
               result == 7);
-    EXPECT_EQ(log_.lines().back(),
+    EXPECT_EQ(log_.lines().back().second,
               "PrivilegedHelperServiceProtocolImpl: XPC connection invalidated.");
     listener->Invalidate();
   }
@@ -138,12 +142,13 @@ TEST_F(HelperClientTest, RefusedAuthorizationStopsEverything) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
       _exit(100);
     authorization::ScopedSecurityAgentForTesting refuse([](const std::string&) { return false; });
-    ScopedLogLinesForTesting log;
+    logging::ScopedLogCaptureForTesting log;
     std::optional<int> answer = 1;
     InstallHelperAndSetUpSystemUpdater(base::BindOnce(
         [](std::optional<int>* answer, std::optional<int> result) { *answer = result; }, &answer));
-    const bool ok = !answer && log.lines() == std::vector<std::string>{
-                                                  "Could not get authorization to run as root."};
+    const bool ok =
+        !answer && log.lines() == std::vector<std::pair<int, std::string>>{
+                                      {0, "Could not get authorization to run as root."}};
     _exit(ok ? 0 : 1);
   }
   int status = 0;

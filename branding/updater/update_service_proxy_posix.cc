@@ -5,7 +5,7 @@
 
 #include "chrome/updater/updater_names.h"
 #include "chrome/updater/updater_paths.h"
-#include "platform/base/child_process.h"
+#include "platform/base/launch.h"
 #include "platform/base/logging.h"
 #include "platform/base/monotonic_time.h"
 #include "platform/base/thread_pool.h"

@@ -8,11 +8,11 @@
 #include <optional>
 #include <vector>
 
-#include "branding/updater/scoped_log_lines_for_testing.h"
 #include "chrome/updater/updater_names.h"
 #include "chrome/updater/updater_paths.h"
 #include "gtest/gtest.h"
 #include "platform/base/monotonic_time.h"
+#include "platform/base/scoped_log_capture_for_testing.h"
 #include "platform/base/scoped_temp_dir.h"
 #include "platform/base/test/test_mock_time_task_runner.h"
 #include "platform/base/thread_pool.h"
@@ -86,7 +86,7 @@ class ConnectTest : public testing::Test {
   std::optional<base::ScopedSchedulingHooksForTesting> clock_;
   bootstrap::ReceiveRight service_;
   std::optional<bool> connected_;
-  ScopedLogLinesForTesting log_;
+  logging::ScopedLogCaptureForTesting log_;
 };
 
 TEST_F(ConnectTest, AnsweringServiceConnectsAtOnceWithoutTheLauncher) {
@@ -129,9 +129,9 @@ TEST_F(ConnectTest, FailingOrMissingLauncherEndsTheAttempts) {
   StartConnect(milliseconds(500));
   runner_->RunUntilIdle();
   EXPECT_EQ(connected_, false);
-  EXPECT_EQ(log_.lines(), (std::vector<std::string>{
-                              "DialUpdateService launcher failure: ",
-                              "Failed to connect to UpdateService remote. No updater exists.",
+  EXPECT_EQ(log_.lines(), (std::vector<std::pair<int, std::string>>{
+                              {1, "DialUpdateService launcher failure: "},
+                              {1, "Failed to connect to UpdateService remote. No updater exists."},
                           }));
 
   InstallLauncher(69, "launcher: posix_spawn failed: No such file or directory\\n");

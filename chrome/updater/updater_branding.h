@@ -20,6 +20,9 @@ inline constexpr char kBrowserBundleIdentifier[] = "com.Velmora.Velmora";
 // Name of the Keystone-compatibility folder and shim bundle.
 inline constexpr char kKeystoneName[] = "VelmoraSoftwareUpdate";
 inline constexpr char kUpdaterVersion[] = "129.0.6668.1";
+// Hands the user's usage-statistics choice to the updater and from it to app installers; only "1"
+// is consent.
+inline constexpr char kUsageStatsEnvironmentVariable[] = "VELMORA_USAGE_STATS_ENABLED";
 
 // Lock kinds handed to SystemLockName, with the timeouts their holders wait.
 inline constexpr char kSetupLockKind[] = "{6ddbf5d4-a274-49b4-bd32-31dc782cc911}.129.0.6668.1";

@@ -22,7 +22,8 @@ std::unique_ptr<ScopedLock> SystemLockName(std::string_view kind,
   name += kind;
   name += scope == UpdaterScope::kUser ? "User" : "System";
   name += ".lock";
-  return ScopedLock::Create(name, timeout);
+  return ScopedLock::Create(
+      name, scope == UpdaterScope::kUser ? LockScope::kUser : LockScope::kSystem, timeout);
 }
 
 std::string InternalServiceName(UpdaterScope scope) {

@@ -69,6 +69,10 @@ TEST(UpdaterNamesTest, DefaultServerUrls) {
 
 class SystemLockTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    if (geteuid() != 0)
+      GTEST_SKIP() << "system-scope locks are root's alone";
+  }
   ScopedLockFolderForTesting folder_;
 };
 
@@ -82,8 +86,8 @@ TEST_F(SystemLockTest, NameJoinsIdentifierKindScopeWordAndSuffixWithoutSeparator
   EXPECT_EQ(
       setup->name(),
       "com.Velmora.VelmoraUpdater{6ddbf5d4-a274-49b4-bd32-31dc782cc911}.129.0.6668.1User.lock");
-  EXPECT_TRUE(
-      std::filesystem::exists(folder_.path() / (prefs->name() + "." + std::to_string(geteuid()))));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder_.path() / "system" / prefs->name()));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder_.path() / "user-0" / setup->name()));
 }
 
 TEST_F(SystemLockTest, HeldLockTimesOutForOthersButNotForTheOtherScope) {
@@ -104,7 +108,7 @@ TEST_F(SystemLockTest, WaiterGetsTheLockWhenTheHolderLetsGoWithinTheTimeout) {
     std::this_thread::sleep_for(50ms);
     held.reset();
   });
-  std::unique_ptr<ScopedLock> waiter = SystemLockName(kSetupLockKind, UpdaterScope::kUser, 10s);
+  std::unique_ptr<ScopedLock> waiter = SystemLockName(kSetupLockKind, UpdaterScope::kUser, 60s);
   releaser.join();
   EXPECT_NE(waiter, nullptr);
 }

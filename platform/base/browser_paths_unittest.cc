@@ -49,6 +49,21 @@ TEST(CommandLineTest, ParsesSwitchesAndArguments) {
   EXPECT_TRUE(command_line.HasSwitch("use-mock-keychain"));
 }
 
+// The whole command line stays as given, argument for argument; appended switches go before the
+// first plain argument.
+TEST(CommandLineTest, KeepsTheWholeCommandLine) {
+  const std::vector<std::string> given = {"/a/Velmora", "--user-data-dir=/a b", "it's", "--",
+                                          "--x"};
+  CommandLine command_line(given);
+  EXPECT_EQ(command_line.argv(), given);
+  command_line.AppendSwitchASCII("type", "relauncher");
+  command_line.AppendSwitch("use-mock-keychain");
+  EXPECT_EQ(command_line.argv(),
+            (std::vector<std::string>{"/a/Velmora", "--user-data-dir=/a b", "--type=relauncher",
+                                      "--use-mock-keychain", "it's", "--", "--x"}));
+  EXPECT_EQ(CommandLine(std::vector<std::string>{}).argv(), std::vector<std::string>{""});
+}
+
 TEST_F(TempFolderTest, UserDataDirectoryIsCreatedWhenMissing) {
   std::filesystem::path path;
   EXPECT_FALSE(PathService::Get(chrome::DIR_USER_DATA, &path));
@@ -125,11 +140,25 @@ TEST_F(TempFolderTest, WriteFileAtomicallyReplacesWholeFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_),
                           std::filesystem::directory_iterator()),
             2);
-  EXPECT_TRUE(CreateDirectory(root_ / "a/b/c"));
   EXPECT_FALSE(CreateDirectory(root_ / "manifest.json/sub"));
   EXPECT_EQ(ReadFileToString(root_ / "absent"), std::nullopt);
-  EXPECT_EQ(ReadFileToString(root_ / "a"), std::nullopt);
   EXPECT_EQ(ReadFileToString(root_ / "manifest.json"), "new");
+}
+
+TEST_F(TempFolderTest, CreateDirectoryMakesPrivateFoldersAndLeavesExistingOnes) {
+  const mode_t old_umask = umask(022);
+  ASSERT_EQ(mkdir((root_ / "a").c_str(), 0755), 0);
+  const bool created = CreateDirectory(root_ / "a/b/c");
+  umask(old_umask);
+  ASSERT_TRUE(created);
+  for (const auto& [folder, mode] :
+       {std::pair{"a", 0755u}, std::pair{"a/b", 0700u}, std::pair{"a/b/c", 0700u}}) {
+    struct stat info {};
+    ASSERT_EQ(stat((root_ / folder).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode) << folder;
+  }
+  EXPECT_TRUE(CreateDirectory(root_ / "a/b/c"));
+  EXPECT_EQ(ReadFileToString(root_ / "a"), std::nullopt);
 }
 
 TEST(ProcessListTest, ExecutablePathAndDescriptors) {

@@ -15,11 +15,14 @@ std::unique_ptr<CommandLine>& CurrentProcess() {
 CommandLine::CommandLine(int argc, const char* const* argv)
     : CommandLine(std::vector<std::string>(argv, argv + argc)) {}
 
-CommandLine::CommandLine(const std::vector<std::string>& argv) {
-  if (argv.empty())
+CommandLine::CommandLine(const std::vector<std::string>& argv) : argv_(argv) {
+  if (argv.empty()) {
+    argv_.emplace_back();
     return;
+  }
   program_ = argv[0];
   bool switches_done = false;
+  bool plain_seen = false;
   for (size_t i = 1; i < argv.size(); ++i) {
     const std::string& arg = argv[i];
     if (switches_done || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
@@ -27,14 +30,16 @@ CommandLine::CommandLine(const std::vector<std::string>& argv) {
         switches_done = true;
       else
         args_.push_back(arg);
+      plain_seen = true;
       continue;
     }
+    if (!plain_seen)
+      begin_args_ = i + 1;
     const size_t equals = arg.find('=');
     if (equals == std::string::npos)
-      AppendSwitch(std::string_view(arg).substr(2));
+      switches_.insert_or_assign(arg.substr(2), std::string());
     else
-      AppendSwitchASCII(std::string_view(arg).substr(2, equals - 2),
-                        std::string_view(arg).substr(equals + 1));
+      switches_.insert_or_assign(arg.substr(2, equals - 2), arg.substr(equals + 1));
   }
 }
 
@@ -72,6 +77,10 @@ void CommandLine::AppendSwitch(std::string_view name) {
 
 void CommandLine::AppendSwitchASCII(std::string_view name, std::string_view value) {
   switches_.insert_or_assign(std::string(name), std::string(value));
+  std::string arg = "--" + std::string(name);
+  if (!value.empty())
+    arg += "=" + std::string(value);
+  argv_.insert(argv_.begin() + static_cast<std::ptrdiff_t>(begin_args_++), std::move(arg));
 }
 
 }  // namespace base

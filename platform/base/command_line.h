@@ -30,6 +30,9 @@ class CommandLine {
   std::string GetSwitchValueASCII(std::string_view name) const;
   std::filesystem::path GetSwitchValuePath(std::string_view name) const;
   const std::vector<std::string>& GetArgs() const { return args_; }
+  // The whole command line argument for argument, the program first: as given, with appended
+  // switches before the first plain argument.
+  const std::vector<std::string>& argv() const { return argv_; }
 
   // A later append of the same switch replaces its value.
   void AppendSwitch(std::string_view name);
@@ -39,6 +42,9 @@ class CommandLine {
   std::filesystem::path program_;
   std::map<std::string, std::string, std::less<>> switches_;
   std::vector<std::string> args_;
+  std::vector<std::string> argv_;
+  // Where the next appended switch goes in argv_.
+  size_t begin_args_ = 1;
 };
 
 }  // namespace base

@@ -70,12 +70,15 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view dat
 }
 
 bool CreateDirectory(const std::filesystem::path& path) {
-  std::error_code error;
-  std::filesystem::create_directories(path, error);
-  if (error) {
-    errno = error.value();
-    return false;
+  // As on the platform, every folder made here is its owner's alone; existing ones are left as
+  // they are.
+  std::filesystem::path partial;
+  for (const std::filesystem::path& part : path) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+      return false;
   }
+  std::error_code error;
   if (!std::filesystem::is_directory(path, error)) {
     errno = ENOTDIR;
     return false;

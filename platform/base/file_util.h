@@ -18,7 +18,8 @@ bool WriteFile(const std::filesystem::path& path, std::string_view data);
 // file gets mode 0644.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data);
 
-// Creates the folder and any missing parents; true when it exists as a folder afterwards.
+// Creates the folder and any missing parents, each with mode 0700; true when it exists as a folder
+// afterwards. Folders that already exist keep their mode.
 bool CreateDirectory(const std::filesystem::path& path);
 
 // The whole file, or nullopt when it cannot be read.

@@ -7,13 +7,23 @@
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <vector>
+
+#include "platform/base/file_util.h"
 
 namespace base {
 namespace {
 
+struct RegisteredProvider {
+  PathService::ProviderFunc provider;
+  int key_start;
+  int key_end;
+};
+
 struct State {
   std::mutex lock;
   std::map<int, std::filesystem::path> overrides;
+  std::vector<RegisteredProvider> providers;
   PathService::UserDataDirProvider user_data_dir_provider;
 };
 
@@ -40,12 +50,6 @@ std::optional<std::filesystem::path> HomeFolder() {
   return std::nullopt;
 }
 
-bool CreateFolder(const std::filesystem::path& path) {
-  std::error_code error;
-  std::filesystem::create_directories(path, error);
-  return !error && std::filesystem::is_directory(path, error);
-}
-
 // Called without the lock: the user data directory provider may ask for other keys.
 std::optional<std::filesystem::path> Provide(int key,
                                              const PathService::UserDataDirProvider& user_data) {
@@ -65,9 +69,17 @@ std::optional<std::filesystem::path> Provide(int key,
       if (!user_data)
         return std::nullopt;
       std::optional<std::filesystem::path> path = user_data();
-      if (!path || path->empty() || !CreateFolder(*path))
+      if (!path || path->empty() || !CreateDirectory(*path))
         return std::nullopt;
       return path;
+    }
+    case chrome::DIR_EXTERNAL_EXTENSIONS:
+    case chrome::DIR_USER_NATIVE_MESSAGING: {
+      std::filesystem::path user_data_dir;
+      if (!PathService::Get(chrome::DIR_USER_DATA, &user_data_dir))
+        return std::nullopt;
+      return user_data_dir / (key == chrome::DIR_EXTERNAL_EXTENSIONS ? "External Extensions"
+                                                                     : "NativeMessagingHosts");
     }
   }
   return std::nullopt;
@@ -78,6 +90,7 @@ std::optional<std::filesystem::path> Provide(int key,
 bool PathService::Get(int key, std::filesystem::path* path) {
   State& state = GetState();
   UserDataDirProvider user_data;
+  ProviderFunc registered;
   {
     std::lock_guard<std::mutex> hold(state.lock);
     auto it = state.overrides.find(key);
@@ -86,6 +99,17 @@ bool PathService::Get(int key, std::filesystem::path* path) {
       return true;
     }
     user_data = state.user_data_dir_provider;
+    for (const RegisteredProvider& entry : state.providers) {
+      if (key >= entry.key_start && key < entry.key_end)
+        registered = entry.provider;
+    }
+  }
+  if (registered) {
+    std::filesystem::path answer;
+    if (!registered(key, &answer))
+      return false;
+    *path = answer;
+    return true;
   }
   std::optional<std::filesystem::path> provided = Provide(key, user_data);
   if (!provided)
@@ -101,7 +125,7 @@ bool PathService::OverrideAndCreateIfNeeded(int key,
   if (path.empty())
     return false;
   std::filesystem::path file_path = path;
-  if (create && !CreateFolder(file_path))
+  if (create && !CreateDirectory(file_path))
     return false;
   if (!is_absolute) {
     std::error_code error;
@@ -126,6 +150,12 @@ bool PathService::RemoveOverrideForTesting(int key) {
   return state.overrides.erase(key) > 0;
 }
 
+void PathService::RegisterProvider(ProviderFunc provider, int key_start, int key_end) {
+  State& state = GetState();
+  std::lock_guard<std::mutex> hold(state.lock);
+  state.providers.push_back({std::move(provider), key_start, key_end});
+}
+
 void PathService::SetDefaultUserDataDirProvider(UserDataDirProvider provider) {
   State& state = GetState();
   std::lock_guard<std::mutex> hold(state.lock);
@@ -136,6 +166,7 @@ void PathService::ResetForTesting() {
   State& state = GetState();
   std::lock_guard<std::mutex> hold(state.lock);
   state.overrides.clear();
+  state.providers.clear();
   state.user_data_dir_provider = nullptr;
 }
 

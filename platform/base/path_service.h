@@ -19,8 +19,16 @@ enum BasePathKey {
 }  // namespace base
 
 namespace chrome {
-// The user data directory; the default one is created when missing.
+// The user data directory; the default one is created (mode 0700) when missing.
 inline constexpr int DIR_USER_DATA = 1001;
+// DIR_USER_DATA + "External Extensions".
+inline constexpr int DIR_EXTERNAL_EXTENSIONS = 1015;
+// The system-wide external extensions folder; the product's path provider names it.
+inline constexpr int DIR_STANDALONE_EXTERNAL_EXTENSIONS = 1016;
+// The system-wide native-messaging hosts folder; the product's path provider names it.
+inline constexpr int DIR_NATIVE_MESSAGING = 1027;
+// DIR_USER_DATA + "NativeMessagingHosts".
+inline constexpr int DIR_USER_NATIVE_MESSAGING = 1028;
 }  // namespace chrome
 
 namespace content {
@@ -36,7 +44,7 @@ class PathService {
   static bool Get(int key, std::filesystem::path* path);
 
   // Overrides the key: the path is made absolute unless `is_absolute` says it already is, and with
-  // `create` a missing folder is created (with its parents). False when that fails.
+  // `create` a missing folder is created (with its parents, mode 0700). False when that fails.
   static bool OverrideAndCreateIfNeeded(int key,
                                         const std::filesystem::path& path,
                                         bool is_absolute,
@@ -45,11 +53,17 @@ class PathService {
   static bool Override(int key, const std::filesystem::path& path);
   static bool RemoveOverrideForTesting(int key);
 
+  // Answers the keys from `key_start` up to (not including) `key_end` that no override holds: true
+  // with *path filled, or false when the key has no path. Called without the service's lock, so it
+  // may ask for other keys.
+  using ProviderFunc = std::function<bool(int key, std::filesystem::path* path)>;
+  static void RegisterProvider(ProviderFunc provider, int key_start, int key_end);
+
   // Supplies the default user data directory (the product decides its name); unset means none.
   using UserDataDirProvider = std::function<std::optional<std::filesystem::path>()>;
   static void SetDefaultUserDataDirProvider(UserDataDirProvider provider);
 
-  // Drops every override and the user data directory provider.
+  // Drops every override, registered provider and the user data directory provider.
   static void ResetForTesting();
 };
 

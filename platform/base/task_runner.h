@@ -1,25 +1,19 @@
-// Where work is posted: a task runner runs each task once, no earlier than its delay.
+// The process's task queue: work posted now runs later, when the owner of the loop drains it.
 #ifndef PLATFORM_BASE_TASK_RUNNER_H_
 #define PLATFORM_BASE_TASK_RUNNER_H_
 
-#include <chrono>
+#include <cstddef>
 
 #include "platform/base/once_callback.h"
-#include "platform/base/ref_counted.h"
 
 namespace base {
 
-class TaskRunner : public RefCountedThreadSafe<TaskRunner> {
- public:
-  // Queues `task` to run after `delay`. False when the runner has shut down; the task is then
-  // destroyed unrun.
-  virtual bool PostDelayedTask(OnceClosure task, std::chrono::microseconds delay) = 0;
-  bool PostTask(OnceClosure task) { return PostDelayedTask(std::move(task), {}); }
+// Queues `task` behind every task posted before it. Thread-safe.
+void PostTask(OnceClosure task);
 
- protected:
-  friend class RefCountedThreadSafe<TaskRunner>;
-  virtual ~TaskRunner() = default;
-};
+// Runs queued tasks in order, including those they post, until the queue is empty; answers how
+// many ran. Call from the thread that owns the loop.
+size_t RunUntilIdle();
 
 }  // namespace base
 

@@ -7,7 +7,7 @@
 
 #include "platform/base/once_callback.h"
 #include "platform/base/ref_counted.h"
-#include "platform/base/task_runner.h"
+#include "platform/base/delayed_task_runner.h"
 
 namespace base {
 

@@ -58,23 +58,27 @@ const nlohmann::json* PrefService::Find(std::string_view name) const {
   return node;
 }
 
-int PrefService::GetInteger(std::string_view name) const {
+template <typename T>
+T PrefService::GetTyped(std::string_view name,
+                        bool (nlohmann::json::*has_type)() const noexcept) const {
   const nlohmann::json* value = Find(name);
-  if (value && value->is_number_integer())
-    return value->get<int>();
+  if (value && (value->*has_type)())
+    return value->get<T>();
   auto it = defaults_.find(name);
-  return it != defaults_.end() && it->second.is_number_integer() ? it->second.get<int>() : 0;
+  return it != defaults_.end() && (it->second.*has_type)() ? it->second.get<T>() : T();
+}
+
+int PrefService::GetInteger(std::string_view name) const {
+  return GetTyped<int>(name, &nlohmann::json::is_number_integer);
 }
 
 bool PrefService::GetBoolean(std::string_view name) const {
-  const nlohmann::json* value = Find(name);
-  if (value && value->is_boolean())
-    return value->get<bool>();
-  auto it = defaults_.find(name);
-  return it != defaults_.end() && it->second.is_boolean() && it->second.get<bool>();
+  return GetTyped<bool>(name, &nlohmann::json::is_boolean);
 }
 
 void PrefService::Set(std::string_view name, nlohmann::json value) {
+  const nlohmann::json* old = Find(name);
+  const bool changed = !old || *old != value;
   nlohmann::json* node = &values_;
   const std::vector<std::string> parts = SplitName(name);
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
@@ -84,6 +88,16 @@ void PrefService::Set(std::string_view name, nlohmann::json value) {
     node = &child;
   }
   (*node)[parts.back()] = std::move(value);
+  if (!changed)
+    return;
+  // Copies, so that an observer may add or remove observers.
+  std::vector<PrefObserver> to_notify;
+  for (const auto& [id, entry] : observers_) {
+    if (entry.first == name)
+      to_notify.push_back(entry.second);
+  }
+  for (const PrefObserver& observer : to_notify)
+    observer();
 }
 
 void PrefService::SetInteger(std::string_view name, int value) {
@@ -92,4 +106,46 @@ void PrefService::SetInteger(std::string_view name, int value) {
 
 void PrefService::SetBoolean(std::string_view name, bool value) {
   Set(name, value);
+}
+
+void PrefService::RegisterStringPref(std::string_view name, std::string_view default_value) {
+  defaults_[std::string(name)] = std::string(default_value);
+}
+
+void PrefService::RegisterInt64Pref(std::string_view name, int64_t default_value) {
+  defaults_[std::string(name)] = default_value;
+}
+
+std::string PrefService::GetString(std::string_view name) const {
+  return GetTyped<std::string>(name, &nlohmann::json::is_string);
+}
+
+int64_t PrefService::GetInt64(std::string_view name) const {
+  return GetTyped<int64_t>(name, &nlohmann::json::is_number_integer);
+}
+
+void PrefService::SetString(std::string_view name, std::string_view value) {
+  Set(name, std::string(value));
+}
+
+void PrefService::SetInt64(std::string_view name, int64_t value) {
+  Set(name, value);
+}
+
+const nlohmann::json* PrefService::GetUserValue(std::string_view name) const {
+  return Find(name);
+}
+
+void PrefService::SetValue(std::string_view name, nlohmann::json value) {
+  Set(name, std::move(value));
+}
+
+int PrefService::AddPrefObserver(std::string_view name, PrefObserver observer) {
+  const int id = next_observer_id_++;
+  observers_.emplace(id, std::make_pair(std::string(name), std::move(observer)));
+  return id;
+}
+
+void PrefService::RemovePrefObserver(int id) {
+  observers_.erase(id);
 }

@@ -47,3 +47,43 @@ TEST(PrefServiceTest, DottedNamesReadNestedObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PrefServiceTest, TextsWideIntegersAndValues) {
+  PrefService prefs;
+  prefs.RegisterStringPref("gcm.category", "fallback");
+  prefs.RegisterInt64Pref("seed", 7);
+  EXPECT_EQ(prefs.GetString("gcm.category"), "fallback");
+  EXPECT_EQ(prefs.GetInt64("seed"), 7);
+  EXPECT_EQ(prefs.GetUserValue("seed"), nullptr);
+
+  prefs.SetString("gcm.category", "com.example");
+  prefs.SetInt64("seed", INT64_C(-9000000000));
+  prefs.SetValue("overrides", nlohmann::json::array({{{"id", 1}}}));
+  EXPECT_EQ(prefs.GetString("gcm.category"), "com.example");
+  EXPECT_EQ(prefs.GetInt64("seed"), INT64_C(-9000000000));
+  ASSERT_NE(prefs.GetUserValue("overrides"), nullptr);
+  EXPECT_TRUE(prefs.GetUserValue("overrides")->is_array());
+  // A value of another type reads as the default.
+  prefs.SetInteger("gcm.category", 3);
+  EXPECT_EQ(prefs.GetString("gcm.category"), "fallback");
+}
+
+TEST(PrefServiceTest, ObserversHearChangesOfTheirNameOnly) {
+  PrefService prefs;
+  int heard = 0, heard_other = 0;
+  const int id = prefs.AddPrefObserver("a.b", [&] { ++heard; });
+  prefs.AddPrefObserver("a", [&] { ++heard_other; });
+  prefs.SetValue("a.b", nlohmann::json::array({1}));
+  prefs.SetValue("a.b", nlohmann::json::array({1}));  // unchanged: no call
+  prefs.SetValue("a.b", nlohmann::json::array({2}));
+  prefs.SetInteger("a.c", 1);
+  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(heard_other, 0);
+  prefs.RemovePrefObserver(id);
+  prefs.SetValue("a.b", nlohmann::json::array());
+  EXPECT_EQ(heard, 2);
+}
+
+}  // namespace

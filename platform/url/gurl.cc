@@ -1,172 +1,63 @@
 #include "platform/url/gurl.h"
 
+#include <uriparser/Uri.h>
+
 #include <algorithm>
 #include <atomic>
-#include <mutex>
-#include <vector>
+#include <memory>
 
+#include "platform/base/string_util.h"
 #include "platform/url/url_constants.h"
 
 namespace {
 
-bool IsAsciiAlpha(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-bool IsAsciiDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-char ToLowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string ToLowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    c = ToLowerAscii(c);
-  return out;
-}
-
-bool IsSchemeChar(char c) {
-  return IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '+' || c == '-' || c == '.';
-}
-
-}  // namespace
-
-namespace url {
-namespace {
-
-std::mutex& SchemesLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-std::vector<std::string>& StandardSchemes() {
-  static std::vector<std::string> schemes = {
-      kHttpScheme,         kHttpsScheme,     kWsScheme,       kWssScheme,
-      kFtpScheme,          kFileScheme,      kChromeUIScheme, kChromeUIUntrustedScheme,
-      kChromeSearchScheme, kExtensionScheme, kDevToolsScheme};
-  return schemes;
-}
-
-}  // namespace
-
-bool IsStandardScheme(std::string_view scheme) {
-  const std::string lower = ToLowerAscii(scheme);
-  std::lock_guard<std::mutex> hold(SchemesLock());
-  const auto& schemes = StandardSchemes();
-  return std::find(schemes.begin(), schemes.end(), lower) != schemes.end();
-}
-
-bool AddStandardScheme(std::string_view scheme) {
-  if (scheme.empty() || !IsAsciiAlpha(scheme[0]) ||
-      !std::all_of(scheme.begin(), scheme.end(), IsSchemeChar)) {
-    return false;
-  }
-  const std::string lower = ToLowerAscii(scheme);
-  std::lock_guard<std::mutex> hold(SchemesLock());
-  auto& schemes = StandardSchemes();
-  if (std::find(schemes.begin(), schemes.end(), lower) == schemes.end())
-    schemes.push_back(lower);
-  return true;
-}
-
-int DefaultPortForScheme(std::string_view scheme) {
-  if (scheme == kHttpScheme || scheme == kWsScheme)
-    return 80;
-  if (scheme == kHttpsScheme || scheme == kWssScheme)
-    return 443;
-  if (scheme == kFtpScheme)
-    return 21;
-  return -1;
-}
-
-}  // namespace url
-
-namespace {
-
-// Which bytes a part escapes besides controls, space and everything above 0x7E.
-enum class EscapeSet { kOpaquePath, kPath, kQuery, kRef, kUserInfo };
-
-bool NeedsEscape(unsigned char c, EscapeSet set) {
-  if (c < 0x20 || c > 0x7E)
-    return true;
-  if (set == EscapeSet::kOpaquePath)
-    return false;
-  if (c == ' ' || c == '"' || c == '<' || c == '>')
-    return true;
-  switch (set) {
-    case EscapeSet::kPath:
-      return c == '`' || c == '{' || c == '}';
-    case EscapeSet::kRef:
-      return c == '`';
-    case EscapeSet::kUserInfo:
-      return std::string_view("#?`{}/:;=@[\\]^|").find(static_cast<char>(c)) !=
-             std::string_view::npos;
-    default:
-      return false;
-  }
-}
-
-std::string Escape(std::string_view text, EscapeSet set) {
+void AppendEscaped(unsigned char c, std::string* out) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  *out += '%';
+  *out += kHex[c >> 4];
+  *out += kHex[c & 0xF];
+}
+
+// Escapes what the URI grammar does not allow raw, so that the parser sees a well-formed text:
+// a '%' that starts no escape, spaces, controls, bytes above 0x7E and the few excluded marks.
+// Brackets stay only where a host may hold them.
+std::string EscapeForParser(std::string_view text, bool keep_brackets) {
+  static constexpr std::string_view kAllowedMarks = "-._~:/?@!$&'()*+,;=";
   std::string out;
   out.reserve(text.size());
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (NeedsEscape(c, set)) {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (c == '%') {
+      if (i + 2 < text.size() && IsHexDigit(text[i + 1]) && IsHexDigit(text[i + 2]))
+        out += '%';
+      else
+        out += "%25";
+    } else if (alnum || kAllowedMarks.find(static_cast<char>(c)) != std::string_view::npos ||
+               (keep_brackets && (c == '[' || c == ']'))) {
+      out += static_cast<char>(c);
     } else {
-      out += ch;
+      AppendEscaped(c, &out);
     }
   }
   return out;
 }
 
-bool IsDotSegment(std::string_view segment) {
-  return segment == "." || (segment.size() == 3 && segment[0] == '%' && segment[1] == '2' &&
-                            (segment[2] == 'e' || segment[2] == 'E'));
-}
-
-bool IsDoubleDotSegment(std::string_view segment) {
-  if (segment.size() < 2 || segment.size() > 6)
-    return false;
-  const std::string lower = ToLowerAscii(segment);
-  return lower == ".." || lower == ".%2e" || lower == "%2e." || lower == "%2e%2e";
-}
-
-// `path` starts with '/'.
-std::string RemoveDotSegments(std::string_view path) {
-  std::vector<std::string_view> out;
-  std::string_view rest = path.substr(1);
-  while (true) {
-    const size_t slash = rest.find('/');
-    const std::string_view segment = rest.substr(0, slash);
-    const bool last = slash == std::string_view::npos;
-    if (IsDoubleDotSegment(segment)) {
-      if (!out.empty())
-        out.pop_back();
-      if (last)
-        out.push_back({});
-    } else if (IsDotSegment(segment)) {
-      if (last)
-        out.push_back({});
-    } else {
-      out.push_back(segment);
-    }
-    if (last)
-      break;
-    rest = rest.substr(slash + 1);
+// An opaque path ("blank", "text/plain,hi there") keeps everything printable.
+std::string EscapeOpaquePath(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c > 0x7E)
+      AppendEscaped(c, &out);
+    else
+      out += ch;
   }
-  std::string result;
-  for (const auto& segment : out) {
-    result += '/';
-    result += segment;
-  }
-  return result.empty() ? "/" : result;
+  return out;
 }
 
 bool IsHostChar(char c) {
@@ -174,17 +65,27 @@ bool IsHostChar(char c) {
          std::string_view("-._~!$&'()*+,;=").find(c) != std::string_view::npos;
 }
 
-bool IsIPv6Char(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == ':' || c == '.';
+std::string_view RangeText(const UriTextRangeA& range) {
+  return range.first ? std::string_view(range.first, range.afterLast - range.first)
+                     : std::string_view();
 }
+
+struct UriDeleter {
+  void operator()(UriUriA* uri) const {
+    uriFreeUriMembersA(uri);
+    delete uri;
+  }
+};
 
 }  // namespace
 
 GURL::GURL(std::string_view input) : input_(input) {
   if (!Parse(input)) {
-    const std::string kept = std::move(input_);
+    std::string kept_input = std::move(input_);
+    std::string kept_scheme = std::move(scheme_);
     *this = GURL();
-    input_ = kept;
+    input_ = std::move(kept_input);
+    scheme_ = std::move(kept_scheme);
   }
 }
 
@@ -202,128 +103,156 @@ bool GURL::Parse(std::string_view raw) {
       text += c;
   }
 
-  const size_t colon = text.find(':');
-  if (colon == std::string::npos || colon == 0 || !IsAsciiAlpha(text[0]) ||
-      !std::all_of(text.begin(), text.begin() + colon, IsSchemeChar)) {
+  std::string_view scheme;
+  if (!url::ExtractScheme(text, &scheme))
     return false;
-  }
-  scheme_ = ToLowerAscii(std::string_view(text).substr(0, colon));
+  scheme_ = base::ToLowerASCII(scheme);
+  std::string_view rest = std::string_view(text).substr(scheme.size() + 1);
 
-  std::string_view rest = std::string_view(text).substr(colon + 1);
+  const bool standard = url::IsStandardScheme(scheme_);
+  if (standard)
+    return ParseStandard(rest);
+
   const size_t ref_start = rest.find('#');
   if (ref_start != std::string_view::npos) {
     has_ref_ = true;
-    ref_ = Escape(rest.substr(ref_start + 1), EscapeSet::kRef);
+    ref_ = EscapeForParser(rest.substr(ref_start + 1), false);
     rest = rest.substr(0, ref_start);
   }
   const size_t query_start = rest.find('?');
   if (query_start != std::string_view::npos) {
     has_query_ = true;
-    query_ = Escape(rest.substr(query_start + 1), EscapeSet::kQuery);
+    query_ = EscapeForParser(rest.substr(query_start + 1), false);
     rest = rest.substr(0, query_start);
   }
-
-  const bool standard = url::IsStandardScheme(scheme_);
-  if (!standard) {
-    path_ = Escape(rest, EscapeSet::kOpaquePath);
-  } else {
-    // Slashes before the authority are lenient ("http:host", "http:\\host"); a file URL keeps the
-    // third slash as the start of its path.
-    const size_t max_slashes = scheme_ == url::kFileScheme ? 2 : std::string_view::npos;
-    size_t slashes = 0;
-    while (slashes < rest.size() && slashes < max_slashes &&
-           (rest[slashes] == '/' || rest[slashes] == '\\')) {
-      ++slashes;
-    }
-    rest = rest.substr(slashes);
-    const size_t path_start = rest.find_first_of("/\\");
-    std::string_view authority = rest.substr(0, path_start);
-    std::string path(path_start == std::string_view::npos ? std::string_view()
-                                                          : rest.substr(path_start));
-    std::replace(path.begin(), path.end(), '\\', '/');
-
-    const size_t at = authority.rfind('@');
-    if (at != std::string_view::npos) {
-      const std::string_view userinfo = authority.substr(0, at);
-      const size_t split = userinfo.find(':');
-      username_ = Escape(userinfo.substr(0, split), EscapeSet::kUserInfo);
-      if (split != std::string_view::npos)
-        password_ = Escape(userinfo.substr(split + 1), EscapeSet::kUserInfo);
-      authority = authority.substr(at + 1);
-    }
-
-    std::string_view host;
-    std::string_view port;
-    if (!authority.empty() && authority[0] == '[') {
-      const size_t close = authority.find(']');
-      if (close == std::string_view::npos)
-        return false;
-      host = authority.substr(0, close + 1);
-      const std::string_view after = authority.substr(close + 1);
-      if (!after.empty()) {
-        if (after[0] != ':')
-          return false;
-        port = after.substr(1);
-      }
-    } else {
-      const size_t port_colon = authority.find(':');
-      host = authority.substr(0, port_colon);
-      if (port_colon != std::string_view::npos)
-        port = authority.substr(port_colon + 1);
-    }
-
-    const std::string lower_host = ToLowerAscii(host);
-    if (!lower_host.empty() && lower_host[0] == '[') {
-      const std::string_view inner = std::string_view(lower_host).substr(1, lower_host.size() - 2);
-      if (inner.empty() || !std::all_of(inner.begin(), inner.end(), IsIPv6Char))
-        return false;
-    } else if (!std::all_of(lower_host.begin(), lower_host.end(), IsHostChar)) {
-      return false;
-    }
-    if (lower_host.empty() && scheme_ != url::kFileScheme)
-      return false;
-    host_ = lower_host;
-
-    if (!port.empty()) {
-      if (!std::all_of(port.begin(), port.end(), IsAsciiDigit))
-        return false;
-      port = port.substr(std::min(port.find_first_not_of('0'), port.size() - 1));
-      if (port.size() > 5)
-        return false;
-      const int number = std::stoi(std::string(port));
-      if (number > 65535)
-        return false;
-      if (number != url::DefaultPortForScheme(scheme_))
-        port_ = std::string(port);
-    }
-    if (scheme_ == url::kFileScheme && !port_.empty())
-      return false;
-
-    if (path.empty())
-      path = "/";
-    path_ = RemoveDotSegments(Escape(path, EscapeSet::kPath));
-  }
-
-  spec_ = scheme_ + ":";
-  if (standard) {
-    spec_ += "//";
-    if (!username_.empty() || !password_.empty()) {
-      spec_ += username_;
-      if (!password_.empty())
-        spec_ += ":" + password_;
-      spec_ += "@";
-    }
-    spec_ += host_;
-    if (!port_.empty())
-      spec_ += ":" + port_;
-  }
-  spec_ += path_;
-  if (has_query_)
-    spec_ += "?" + query_;
-  if (has_ref_)
-    spec_ += "#" + ref_;
+  path_ = EscapeOpaquePath(rest);
+  spec_ = Compose(false);
   is_valid_ = true;
   return true;
+}
+
+// The authority, path, query and fragment go through the URI parser, which also normalises them
+// (case of escapes, unreserved escapes decoded, "." and ".." segments). What the platform adds on
+// top stays here: lenient slashes, backslashes as slashes, the host whitelist, default ports and
+// the root path.
+bool GURL::ParseStandard(std::string_view rest) {
+  const size_t ref_start = rest.find('#');
+  const std::string_view ref =
+      ref_start == std::string_view::npos ? std::string_view() : rest.substr(ref_start + 1);
+  rest = rest.substr(0, ref_start);
+  const size_t query_start = rest.find('?');
+  const std::string_view query =
+      query_start == std::string_view::npos ? std::string_view() : rest.substr(query_start + 1);
+  std::string before_query(rest.substr(0, query_start));
+  std::replace(before_query.begin(), before_query.end(), '\\', '/');
+
+  // A file URL keeps the third slash as the start of its path.
+  const size_t max_slashes = scheme_ == url::kFileScheme ? 2 : std::string::npos;
+  const size_t slashes =
+      std::min(before_query.find_first_not_of('/'), std::min(before_query.size(), max_slashes));
+
+  std::string prepared = scheme_ + "://" + EscapeForParser(before_query.substr(slashes), true);
+  if (query_start != std::string_view::npos)
+    prepared += "?" + EscapeForParser(query, false);
+  if (ref_start != std::string_view::npos)
+    prepared += "#" + EscapeForParser(ref, false);
+
+  std::unique_ptr<UriUriA, UriDeleter> uri(new UriUriA{});
+  const char* error = nullptr;
+  if (uriParseSingleUriExA(uri.get(), prepared.data(), prepared.data() + prepared.size(), &error) !=
+      URI_SUCCESS) {
+    return false;
+  }
+  if (uri->hostData.ipFuture.first)
+    return false;
+  const bool ip6 = uri->hostData.ip6 != nullptr;
+  const std::string raw_host = base::ToLowerASCII(RangeText(uri->hostText));
+  if (!ip6 && !std::all_of(raw_host.begin(), raw_host.end(), IsHostChar))
+    return false;
+  if (raw_host.empty() && scheme_ != url::kFileScheme)
+    return false;
+  if (uriNormalizeSyntaxA(uri.get()) != URI_SUCCESS)
+    return false;
+
+  host_ = ip6 ? "[" + raw_host + "]" : raw_host;
+  const std::string_view userinfo = RangeText(uri->userInfo);
+  const size_t split = userinfo.find(':');
+  username_ = std::string(userinfo.substr(0, split));
+  if (split != std::string_view::npos)
+    password_ = std::string(userinfo.substr(split + 1));
+
+  std::string_view port = RangeText(uri->portText);
+  if (!port.empty()) {
+    port = port.substr(std::min(port.find_first_not_of('0'), port.size() - 1));
+    if (port.size() > 5 || std::stoi(std::string(port)) > 65535)
+      return false;
+    if (std::stoi(std::string(port)) != url::DefaultPortForScheme(scheme_))
+      port_ = std::string(port);
+  }
+  if (scheme_ == url::kFileScheme && !port_.empty())
+    return false;
+
+  for (const UriPathSegmentA* segment = uri->pathHead; segment; segment = segment->next) {
+    path_ += '/';
+    path_ += RangeText(segment->text);
+  }
+  if (path_.empty())
+    path_ = "/";
+  has_query_ = uri->query.first != nullptr;
+  query_ = std::string(RangeText(uri->query));
+  has_ref_ = uri->fragment.first != nullptr;
+  ref_ = std::string(RangeText(uri->fragment));
+
+  spec_ = Compose(true);
+  is_valid_ = true;
+  return true;
+}
+
+std::string GURL::Compose(bool standard) const {
+  std::string text = scheme_ + ":";
+  if (standard) {
+    text += "//";
+    if (!username_.empty() || !password_.empty()) {
+      text += username_;
+      if (!password_.empty())
+        text += ":" + password_;
+      text += "@";
+    }
+    text += host_;
+    if (!port_.empty())
+      text += ":" + port_;
+  }
+  text += path_;
+  if (has_query_)
+    text += "?" + query_;
+  if (has_ref_)
+    text += "#" + ref_;
+  return text;
+}
+
+GURL GURL::ReplaceComponents(const Replacements& replacements) const {
+  if (!is_valid_)
+    return GURL();
+  GURL parts = *this;
+  if (replacements.scheme_)
+    parts.scheme_ = *replacements.scheme_;
+  if (replacements.host_)
+    parts.host_ = *replacements.host_;
+  if (replacements.path_)
+    parts.path_ = *replacements.path_;
+  if (replacements.query_) {
+    parts.has_query_ = replacements.query_->has_value();
+    parts.query_ = replacements.query_->value_or("");
+  }
+  if (replacements.ref_) {
+    parts.has_ref_ = replacements.ref_->has_value();
+    parts.ref_ = replacements.ref_->value_or("");
+  }
+  const bool standard = IsStandard();
+  if (standard && !parts.path_.empty() && parts.path_[0] != '/')
+    parts.path_.insert(0, "/");
+  GURL result(parts.Compose(standard));
+  return result.is_valid() ? result : GURL();
 }
 
 int GURL::IntPort() const {
@@ -336,7 +265,7 @@ int GURL::EffectiveIntPort() const {
 }
 
 bool GURL::SchemeIs(std::string_view lower_case_scheme) const {
-  return is_valid_ && scheme_ == lower_case_scheme;
+  return !scheme_.empty() && scheme_ == lower_case_scheme;
 }
 
 bool GURL::SchemeIsFile() const {

@@ -2,32 +2,37 @@
 #ifndef PLATFORM_URL_GURL_H_
 #define PLATFORM_URL_GURL_H_
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
-namespace url {
-
-// Schemes with an authority ("scheme://host[:port]/path"); every other scheme keeps an opaque path
-// ("about:blank", "data:..."). Lookups are case-insensitive; the built-in list holds http, https,
-// ws, wss, ftp, file and the browser's own schemes.
-bool IsStandardScheme(std::string_view scheme);
-
-// Adds a standard scheme (lower-case letters, digits, '+', '-', '.'). Call during start-up, before
-// URLs of that scheme are parsed; returns false for a malformed name.
-bool AddStandardScheme(std::string_view scheme);
-
-// The port that a scheme implies when the URL names none, or -1.
-int DefaultPortForScheme(std::string_view scheme);
-
-}  // namespace url
+#include "platform/url/url_util.h"
 
 // An absolute URL. Parsing lower-cases the scheme and host, drops a default port, makes the path of
 // a standard URL start with "/", resolves "." and ".." segments and percent-escapes characters that
 // may not appear raw. Input that is not an absolute URL gives an invalid GURL whose parts are all
-// empty.
+// empty except the scheme, which is kept (lower case) when the input starts with one.
 class GURL {
  public:
+  // Parts to replace in ReplaceComponents; parts left unset keep their value.
+  class Replacements {
+   public:
+    void SetSchemeStr(std::string_view scheme) { scheme_ = std::string(scheme); }
+    void SetHostStr(std::string_view host) { host_ = std::string(host); }
+    void SetPathStr(std::string_view path) { path_ = std::string(path); }
+    void SetQueryStr(std::string_view query) { query_ = std::string(query); }
+    void ClearQuery() { query_.emplace(std::nullopt); }
+    void SetRefStr(std::string_view ref) { ref_ = std::string(ref); }
+    void ClearRef() { ref_.emplace(std::nullopt); }
+
+   private:
+    friend class GURL;
+    std::optional<std::string> scheme_, host_, path_;
+    // Set to nullopt to remove the part.
+    std::optional<std::optional<std::string>> query_, ref_;
+  };
+
   GURL() = default;
   explicit GURL(std::string_view input);
 
@@ -58,7 +63,8 @@ class GURL {
   // The explicit port, else the scheme's default port, else -1.
   int EffectiveIntPort() const;
 
-  // True when the scheme equals `lower_case_scheme` (which must be lower case).
+  // True when the scheme equals `lower_case_scheme` (which must be lower case); invalid URLs
+  // answer by the scheme they kept, and an empty scheme never matches.
   bool SchemeIs(std::string_view lower_case_scheme) const;
   bool SchemeIsFile() const;
   // True when the host equals `lower_case_domain` or ends with "." followed by it. A trailing dot on
@@ -70,11 +76,19 @@ class GURL {
   // The path followed by "?query" when there is one, as a request line carries it.
   std::string PathForRequest() const;
 
+  // This URL with the given parts replaced, parsed and canonicalised again under the resulting
+  // scheme. An invalid URL, or an invalid result, gives the empty URL. A URL without an authority
+  // ignores a host replacement.
+  GURL ReplaceComponents(const Replacements& replacements) const;
+
   friend bool operator==(const GURL& a, const GURL& b) { return a.spec_ == b.spec_; }
   friend bool operator<(const GURL& a, const GURL& b) { return a.spec_ < b.spec_; }
 
  private:
   bool Parse(std::string_view input);
+  bool ParseStandard(std::string_view rest);
+  // The text of the parts; `standard` adds the authority.
+  std::string Compose(bool standard) const;
 
   bool is_valid_ = false;
   bool has_query_ = false;

@@ -1,4 +1,5 @@
-// Parses arbitrary text as a URL and checks that the canonical form is stable.
+// Parses arbitrary text as a URL and checks that the canonical form is stable, also after a scheme
+// swap between a registered scheme and chrome.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,5 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!again.is_valid() || again.spec() != url.spec())
     abort();
   url::Origin::Create(url).Serialize();
+
+  static const bool registered = url::AddStandardScheme("velmora");
+  (void)registered;
+  for (const char* scheme : {"chrome", "velmora"}) {
+    GURL::Replacements replacements;
+    replacements.SetSchemeStr(scheme);
+    const GURL swapped = url.ReplaceComponents(replacements);
+    if (swapped.is_valid()
+            ? !swapped.SchemeIs(scheme) || GURL(swapped.spec()).spec() != swapped.spec()
+            : !swapped.spec().empty() || !swapped.scheme().empty()) {
+      abort();
+    }
+  }
   return 0;
 }

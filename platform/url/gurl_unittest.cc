@@ -168,3 +168,102 @@ TEST(GurlTest, DomainIs) {
   for (const auto& c : kCases)
     EXPECT_EQ(GURL(c.url).DomainIs(c.domain), c.expected) << c.url << " in " << c.domain;
 }
+
+namespace {
+
+// An invalid URL keeps its scheme, so scheme tests still see it; the rest is empty.
+TEST(GurlTest, InvalidUrlKeepsItsScheme) {
+  url::AddStandardScheme("velmora");
+  const struct {
+    const char* input;
+    const char* scheme;
+  } kCases[] = {
+      {"velmora:", "velmora"},          {"VELMORA://", "velmora"}, {"http://", "http"},
+      {"http://exa mple.com/", "http"}, {"no scheme here", ""},    {"1http://x/", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.input);
+    const GURL url(c.input);
+    EXPECT_FALSE(url.is_valid());
+    EXPECT_EQ(url.scheme(), c.scheme);
+    EXPECT_EQ(url.SchemeIs(c.scheme), *c.scheme != '\0');
+    EXPECT_EQ(url.spec(), "");
+    EXPECT_FALSE(url.IsStandard());
+  }
+}
+
+TEST(GurlTest, RegisteredSchemeParsesWithAnAuthority) {
+  url::AddStandardScheme("velmora");
+  const ParseCase kCases[] = {
+      {"VELMORA://settings", "velmora://settings/", "velmora", "settings", "", "/", "", ""},
+      {"Velmora://Settings/Privacy?x#y", "velmora://settings/Privacy?x#y", "velmora", "settings",
+       "", "/Privacy", "x", "y"},
+      {"velmora:about", "velmora://about/", "velmora", "about", "", "/", "", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.input);
+    const GURL url(c.input);
+    ASSERT_TRUE(url.is_valid());
+    EXPECT_EQ(url.spec(), c.spec);
+    EXPECT_EQ(url.host(), c.host);
+    EXPECT_EQ(url.path(), c.path);
+    EXPECT_EQ(url.query(), c.query);
+    EXPECT_EQ(url.ref(), c.ref);
+  }
+}
+
+TEST(GurlTest, ReplaceComponentsCanonicalisesTheResult) {
+  url::AddStandardScheme("velmora");
+  const struct {
+    const char* input;
+    const char* scheme;
+    const char* host;
+    const char* expected;  // "" for the empty URL
+  } kCases[] = {
+      {"velmora://settings/privacy?q=1#top", "chrome", nullptr,
+       "chrome://settings/privacy?q=1#top"},
+      {"chrome://settings", "velmora", nullptr, "velmora://settings/"},
+      {"chrome://about/", nullptr, "chrome-urls", "chrome://chrome-urls/"},
+      {"chrome://Sync/x", nullptr, "SYNC-internals", "chrome://sync-internals/x"},
+      // The result follows the new scheme's rules: https drops its default port.
+      {"http://example.com:443/", "https", nullptr, "https://example.com/"},
+      {"chrome://settings/", "not a scheme", nullptr, ""},
+      {"chrome://settings/", nullptr, "bad host", ""},
+      // An invalid URL gives the empty URL, whatever its scheme.
+      {"velmora:", "chrome", nullptr, ""},
+      {"", "chrome", nullptr, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.input);
+    GURL::Replacements replacements;
+    if (c.scheme)
+      replacements.SetSchemeStr(c.scheme);
+    if (c.host)
+      replacements.SetHostStr(c.host);
+    const GURL result = GURL(c.input).ReplaceComponents(replacements);
+    EXPECT_EQ(result.spec(), c.expected);
+    EXPECT_EQ(result.is_valid(), *c.expected != '\0');
+    if (!result.is_valid()) {
+      EXPECT_EQ(result.scheme(), "");
+      EXPECT_EQ(result.possibly_invalid_spec(), "");
+    }
+  }
+}
+
+TEST(GurlTest, ReplaceComponentsSetsAndClearsPathQueryAndRef) {
+  GURL::Replacements add;
+  add.SetPathStr("a b");
+  add.SetQueryStr("x=1");
+  add.SetRefStr("top");
+  EXPECT_EQ(GURL("https://example.com/old").ReplaceComponents(add).spec(),
+            "https://example.com/a%20b?x=1#top");
+  GURL::Replacements clear;
+  clear.ClearQuery();
+  clear.ClearRef();
+  const GURL cleared = GURL("https://example.com/p?x=1#top").ReplaceComponents(clear);
+  EXPECT_EQ(cleared.spec(), "https://example.com/p");
+  EXPECT_FALSE(cleared.has_query());
+  EXPECT_FALSE(cleared.has_ref());
+}
+
+}  // namespace

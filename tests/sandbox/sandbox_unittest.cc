@@ -9,21 +9,21 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "tests/support/wait.h"
 
 namespace sandbox {
 namespace {
 
+using test_support::WaitUntil;
 using ::testing::IsEmpty;
 using ::testing::MatchesRegex;
 using ::testing::StartsWith;
@@ -99,6 +99,22 @@ HostTrace Trace(const std::string& marker, const std::string& peer) {
   trace.veth = fs::exists("/sys/class/net/veth-" + peer);
   trace.mounts = MountLines();
   return trace;
+}
+
+// How many `sleep` processes with `marker` on their command line run now (a shell that is about to
+// start one shows the marker too, but under its own name).
+size_t RunningSleeps(const std::string& marker) {
+  size_t count = 0;
+  for (const std::string& process : Trace(marker, "").processes) {
+    if (ReadFile("/proc/" + std::to_string(std::stoi(process)) + "/comm") == "sleep\n")
+      ++count;
+  }
+  return count;
+}
+
+bool NothingLeft(const std::string& marker, const std::string& peer) {
+  HostTrace trace = Trace(marker, peer);
+  return trace.processes.empty() && !trace.netns && !trace.veth;
 }
 
 void ExpectNothingLeft(const std::string& marker,
@@ -306,7 +322,7 @@ TEST(SandboxTest, NetHasOnlyLoopbackUp) {
   Options options;
   options.net = true;
   Result result = Sh(options,
-                     "ls /sys/class/net; ip -o link show | cut -d' ' -f2,3; ping -c1 -W2 "
+                     "ls /sys/class/net; ip -o link show | cut -d' ' -f2,3; ping -c1 -W10 "
                      "127.0.0.1 >/dev/null && echo ping");
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.out, "lo\nlo: <LOOPBACK,UP,LOWER_UP>\nping\n");
@@ -323,10 +339,10 @@ TEST(SandboxTest, PeersReachTheSandboxOnlyOverTheirOwnPair) {
     ip -o -4 addr show veth-one | grep -q ' 10.200.1.1/24 ' && echo veth-one
     ip -o -4 addr show veth-two | grep -q ' 10.200.2.1/24 ' && echo veth-two
     ip netns exec one ip -o link show lo | grep -q 'UP' && echo one-lo
-    ping -c1 -W2 10.200.1.2 >/dev/null && echo to-one
-    ping -c1 -W2 10.200.2.2 >/dev/null && echo to-two
-    ip netns exec one ping -c1 -W2 10.200.1.1 >/dev/null && echo one-to-sandbox
-    ip netns exec two ping -c1 -W2 10.200.2.1 >/dev/null && echo two-to-sandbox
+    ping -c1 -W10 10.200.1.2 >/dev/null && echo to-one
+    ping -c1 -W10 10.200.2.2 >/dev/null && echo to-two
+    ip netns exec one ping -c1 -W10 10.200.1.1 >/dev/null && echo one-to-sandbox
+    ip netns exec two ping -c1 -W10 10.200.2.1 >/dev/null && echo two-to-sandbox
     ip netns exec one ping -c1 -W1 10.200.2.2 >/dev/null 2>&1 || echo one-not-two
     ip netns exec one ip route add 10.200.2.0/24 via 10.200.1.1
     ip netns exec two ip route add 10.200.1.0/24 via 10.200.2.1
@@ -414,11 +430,9 @@ TEST_P(SandboxSignalTest, KillsEverythingAndLeavesNothing) {
                    "setsid sleep " + marker + " </dev/null >/dev/null 2>&1 & ip netns exec " +
                        peer + " sleep " + marker + " & touch " + ready + "; sleep " + marker}),
       dir.path() + "/err");
-  for (int i = 0; i < 1000 && !fs::exists(ready); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  // The sleeps have been started just before the file was made; give them a moment to exec.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  bool started = fs::exists(ready) && !Trace(marker, peer).processes.empty();
+  // The new session's sleep, the peer's and the shell's own: all three must be running.
+  bool started = WaitUntil("the sandbox's three sleeps to run",
+                           [&] { return fs::exists(ready) && RunningSleeps(marker) == 3; });
 
   kill(child, c.signal);
 
@@ -426,8 +440,8 @@ TEST_P(SandboxSignalTest, KillsEverythingAndLeavesNothing) {
   EXPECT_EQ(WaitStatus(child), 128 + c.signal);
   if (c.signal == SIGKILL) {
     // The supervisor had no say; what it left in charge cleans up right after it.
-    for (int i = 0; i < 500 && !Trace(marker, peer).processes.empty(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(WaitUntil("the sandbox to clean up after its supervisor",
+                          [&] { return NothingLeft(marker, peer); }));
   }
   ExpectNothingLeft(marker, peer, mounts_before);
 }
@@ -473,10 +487,11 @@ TEST_P(SandboxReaperTest, KilledOrphanDoesNotLingerDefunct) {
     sh -c 'sleep 600 >/dev/null 2>&1 & echo $! > /tmp/orphan'
     orphan=$(cat /tmp/orphan)
     kill -KILL "$orphan"
-    for i in $(seq 200); do
+    for i in $(seq 600); do
       [ -e /proc/$orphan ] || exit 0
       sleep 0.05
     done
+    echo "timed out after 30 s waiting for the killed orphan to be reaped:"
     ps -o pid=,stat=,comm= -p "$orphan"
     exit 1
   )");

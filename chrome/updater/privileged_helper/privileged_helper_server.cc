@@ -6,7 +6,7 @@
 #include "chrome/updater/privileged_helper/privileged_helper_constants.h"
 #include "chrome/updater/privileged_helper/service_protocol.h"
 #include "chrome/updater/privileged_helper/setup_system_updater.h"
-#include "platform/base/child_process.h"
+#include "platform/base/launch.h"
 #include "platform/base/logging.h"
 #include "platform/base/thread_pool.h"
 #include "platform/mac/security/code_signing.h"
@@ -139,8 +139,8 @@ void PrivilegedHelperServer::RemoveHelperInstallation() {
     if (unlink(file) != 0 && errno != ENOENT)
       LOG(ERROR) << "Could not delete " << file;
   }
-  base::Process launchctl = base::LaunchProcess({"/bin/launchctl", "remove", kPrivilegedHelperName},
-                                                {.null_stdin = true});
+  base::Process launchctl =
+      base::LaunchProcess({"/bin/launchctl", "remove", kPrivilegedHelperName});
   launchctl.ReapWhenExited();
 }
 

@@ -12,7 +12,7 @@
 
 #include "platform/base/once_callback.h"
 #include "platform/base/ref_counted.h"
-#include "platform/base/task_runner.h"
+#include "platform/base/delayed_task_runner.h"
 #include "platform/mac/xpc/xpc_listener.h"
 
 namespace updater::privileged_helper {

@@ -11,7 +11,7 @@
 
 #include "chrome/updater/privileged_helper/browser_bundle_access.h"
 #include "chrome/updater/privileged_helper/privileged_helper_constants.h"
-#include "platform/base/child_process.h"
+#include "platform/base/launch.h"
 #include "platform/base/logging.h"
 #include "platform/base/scoped_fd.h"
 #include "platform/base/scoped_temp_dir.h"

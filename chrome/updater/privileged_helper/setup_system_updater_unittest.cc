@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "platform/base/scoped_temp_dir.h"
 #include "platform/base/test/test_files.h"
+#include "platform/mac/darwin/dirhelper.h"
 #include "platform/mac/darwin/user_temp_dir.h"
 #include "platform/mac/security/trust_anchors.h"
 #include "tests/tools/codesign/code_signer.h"
@@ -52,8 +54,8 @@ class SetupSystemUpdaterTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(temp_.CreateUniqueTempDir());
     root_ = fs::canonical(temp_.GetPath());
-    fs::create_directories(root_ / "folders/var");
-    darwin::SetUserFoldersRootForTesting(root_ / "folders");
+    fs::create_directories(root_ / "folders");
+    folders_.emplace(root_ / "folders");
     WriteFileForTesting(root_ / "anchors.pem",
                         codesign_testing::CertificatePem(pki_.root.certificate.get()));
     security::SetTrustedAnchorsPathForTesting((root_ / "anchors.pem").string());
@@ -61,11 +63,11 @@ class SetupSystemUpdaterTest : public testing::Test {
   }
   void TearDown() override {
     security::SetTrustedAnchorsPathForTesting(std::nullopt);
-    darwin::SetUserFoldersRootForTesting(std::nullopt);
+    folders_.reset();
   }
 
   fs::path TemporaryBase() const {
-    return root_ / "folders/var/folders" / std::to_string(geteuid()) / "T";
+    return root_ / "folders" / ("user-" + std::to_string(geteuid())) / "T";
   }
 
   void LayOut(const Layout& layout) {
@@ -108,6 +110,7 @@ class SetupSystemUpdaterTest : public testing::Test {
   base::ScopedTempDir temp_;
   fs::path root_;
   fs::path app_;
+  std::optional<darwin::ScopedPerUserFoldersRootForTesting> folders_;
 };
 
 TEST_F(SetupSystemUpdaterTest, InstallsRegistersAndHandsTheBrowserOver) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/base/once_callback.h"
-#include "platform/base/task_runner.h"
+#include "platform/base/delayed_task_runner.h"
 
 namespace base {
 

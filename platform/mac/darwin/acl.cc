@@ -94,20 +94,27 @@ acl_t acl_get_link_np(const char* path, acl_type_t type) {
     errno = ENOENT;
     return nullptr;
   }
-  ::acl_t posix = ::acl_get_file(path, ACL_TYPE_ACCESS);
-  if (posix == nullptr) {
-    if (errno == ENOTSUP) {
-      errno = ENOENT;
-    }
-    return nullptr;
-  }
   auto acl = std::make_unique<ExtendedAcl>();
-  const bool ok = CollectEntries(posix, S_ISDIR(info.st_mode), &acl->entries);
-  const int saved_errno = errno;
-  ::acl_free(posix);
-  if (!ok) {
-    errno = saved_errno;
-    return nullptr;
+  const bool directory = S_ISDIR(info.st_mode);
+  // Entries that only children inherit count too: on Darwin they are part of the folder's ACL.
+  for (::acl_type_t posix_type : {ACL_TYPE_ACCESS, ACL_TYPE_DEFAULT}) {
+    if (posix_type == ACL_TYPE_DEFAULT && !directory) {
+      break;
+    }
+    ::acl_t posix = ::acl_get_file(path, posix_type);
+    if (posix == nullptr) {
+      if (errno == ENOTSUP) {
+        errno = ENOENT;
+      }
+      return nullptr;
+    }
+    const bool ok = CollectEntries(posix, directory, &acl->entries);
+    const int saved_errno = errno;
+    ::acl_free(posix);
+    if (!ok) {
+      errno = saved_errno;
+      return nullptr;
+    }
   }
   if (acl->entries.empty()) {
     errno = ENOENT;

@@ -1,6 +1,8 @@
-// Darwin's extended ACLs, read from the file's POSIX access ACL: each named-user and named-group
-// entry becomes an allow entry whose qualifier is that user's or group's UUID. An entry keeps the
-// rights it names (the POSIX mask is not applied), as extended ACL entries have no mask.
+// Darwin's extended ACLs, read from the file's POSIX access ACL and, for a folder, its default ACL
+// (the entries its children inherit, which Darwin keeps in the folder's one ACL): each named-user
+// and named-group entry becomes an allow entry whose qualifier is that user's or group's UUID. An
+// entry keeps the rights it names (the POSIX mask is not applied), as extended ACL entries have no
+// mask.
 #ifndef PLATFORM_MAC_DARWIN_ACL_H_
 #define PLATFORM_MAC_DARWIN_ACL_H_
 

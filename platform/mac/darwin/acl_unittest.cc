@@ -57,10 +57,10 @@ class ExtendedAclTest : public testing::Test {
     chmod(file_.c_str(), 0644);
   }
 
-  void SetAcl(const fs::path& path, const char* text) {
+  void SetAcl(const fs::path& path, const char* text, ::acl_type_t type = ACL_TYPE_ACCESS) {
     ::acl_t acl = ::acl_from_text(text);
     ASSERT_NE(acl, nullptr) << text;
-    ASSERT_EQ(::acl_set_file(path.c_str(), ACL_TYPE_ACCESS, acl), 0) << strerror(errno);
+    ASSERT_EQ(::acl_set_file(path.c_str(), type, acl), 0) << strerror(errno);
     ::acl_free(acl);
   }
 
@@ -109,6 +109,17 @@ TEST_F(ExtendedAclTest, WriteOnAFolderAlsoDeletesChildren) {
   EXPECT_EQ(entries[0].who, UuidForUserId(0));
   EXPECT_EQ(entries[0].mask, kAclWriteData | kAclAppendData | kAclDeleteChild |
                                  kAclWriteAttributes | kAclWriteExtAttributes);
+}
+
+TEST_F(ExtendedAclTest, EntriesAFolderOnlyPassesOnCountToo) {
+  SetAcl(dir_, "u::rwx,u:4242:rwx,g::r-x,m::rwx,o::r-x", ACL_TYPE_DEFAULT);
+  const std::vector<Entry> entries = ReadEntries(dir_);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].who, UuidForUserId(4242));
+  EXPECT_NE(entries[0].mask & kAclWriteData, 0u);
+  // The folder's new children inherit it as an access entry.
+  std::ofstream(dir_ / "child") << "x";
+  EXPECT_EQ(ReadEntries(dir_ / "child").size(), 1u);
 }
 
 TEST(MembershipTest, UuidsOfUsersAndGroupsDiffer) {

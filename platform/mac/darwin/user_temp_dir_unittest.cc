@@ -4,33 +4,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "gtest/gtest.h"
 #include "platform/base/scoped_temp_dir.h"
+#include "platform/mac/darwin/dirhelper.h"
 
 namespace darwin {
 namespace {
 
-class UserTempDirTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(temp_.CreateUniqueTempDir());
-    ASSERT_EQ(mkdir((temp_.GetPath() / "var").c_str(), 0755), 0);
-    SetUserFoldersRootForTesting(temp_.GetPath());
-  }
-  void TearDown() override { SetUserFoldersRootForTesting(std::nullopt); }
+TEST(UserTempDirTest, AnswersTheHelpersTemporaryFolderLikeConfstr) {
+  base::ScopedTempDir temp;
+  ASSERT_TRUE(temp.CreateUniqueTempDir());
+  ScopedPerUserFoldersRootForTesting root(temp.GetPath());
+  const std::string expected =
+      (temp.GetPath() / ("user-" + std::to_string(geteuid())) / "T").string() + "/";
 
-  std::string Expected() const {
-    return (temp_.GetPath() / "var/folders" / std::to_string(geteuid()) / "T").string() + "/";
-  }
-
-  base::ScopedTempDir temp_;
-};
-
-TEST_F(UserTempDirTest, MakesThePrivateFolderAndAnswersLikeConfstr) {
   char buffer[1024];
-  const std::string expected = Expected();
   EXPECT_EQ(confstr(_CS_DARWIN_USER_TEMP_DIR, buffer, sizeof(buffer)), expected.size() + 1);
   EXPECT_EQ(std::string(buffer), expected);
   struct stat info;
@@ -46,15 +37,9 @@ TEST_F(UserTempDirTest, MakesThePrivateFolderAndAnswersLikeConfstr) {
   errno = 0;
   EXPECT_EQ(confstr(12345, buffer, sizeof(buffer)), 0u);
   EXPECT_EQ(errno, EINVAL);
-}
 
-TEST_F(UserTempDirTest, RefusesAFolderOthersCanWrite) {
-  char buffer[1024];
-  ASSERT_GT(confstr(_CS_DARWIN_USER_TEMP_DIR, buffer, sizeof(buffer)), 0u);
-  ASSERT_EQ(chmod((temp_.GetPath() / "var/folders").c_str(), 0777), 0);
-  EXPECT_EQ(confstr(_CS_DARWIN_USER_TEMP_DIR, buffer, sizeof(buffer)), 0u);
-  ASSERT_EQ(chmod((temp_.GetPath() / "var/folders").c_str(), 0755), 0);
-  ASSERT_EQ(chmod(Expected().c_str(), 0755), 0);
+  // A temporary folder others may write is not handed out.
+  ASSERT_EQ(chmod(expected.c_str(), 0777), 0);
   EXPECT_EQ(confstr(_CS_DARWIN_USER_TEMP_DIR, buffer, sizeof(buffer)), 0u);
 }
 

@@ -3,8 +3,10 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/base/file_util.h"
 #include "platform/base/regular_file.h"
@@ -31,15 +33,52 @@ PropertyList ReadDictionary(const std::filesystem::path& path) {
 // Unsynchronised changes by file: key -> new value (null removes the key).
 using PendingChanges = std::map<std::string, PropertyList, std::less<>>;
 
+// Both live until after the at-exit writer has run.
 std::mutex& PendingLock() {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 
 // Guarded by PendingLock().
 std::map<std::filesystem::path, PendingChanges>& Pending() {
-  static std::map<std::filesystem::path, PendingChanges> pending;
-  return pending;
+  static auto* pending = new std::map<std::filesystem::path, PendingChanges>;
+  return *pending;
+}
+
+void WritePendingAtExit() {
+  SynchronizePendingPreferences();
+}
+
+// Writes the pending changes of one file; the caller holds PendingLock().
+bool WritePendingLocked(const std::filesystem::path& path) {
+  auto file = Pending().find(path);
+  if (file == Pending().end() || file->second.empty())
+    return true;
+  PropertyList dict = ReadDictionary(path);
+  bool existed = dict != nullptr;
+  if (!dict)
+    dict.reset(plist_new_dict());
+  for (const auto& [key, value] : file->second) {
+    if (value)
+      plist_dict_set_item(dict.get(), key.c_str(), plist_copy(value.get()));
+    else if (plist_dict_get_item(dict.get(), key.c_str()))
+      plist_dict_remove_item(dict.get(), key.c_str());
+  }
+  if (!existed && plist_dict_get_size(dict.get()) == 0) {
+    Pending().erase(file);
+    return true;
+  }
+  char* xml = nullptr;
+  uint32_t length = 0;
+  plist_to_xml(dict.get(), &xml, &length);
+  if (!xml)
+    return false;
+  bool written = base::CreateDirectory(path.parent_path()) &&
+                 base::WriteFileAtomically(path, std::string_view(xml, length));
+  plist_to_xml_free(xml);
+  if (written)
+    Pending().erase(file);
+  return written;
 }
 
 // The value of `key` at one level: the pending change when there is one, else the file's value.
@@ -161,9 +200,17 @@ void CFPreferencesSetValue(std::string_view key,
   std::optional<std::filesystem::path> path = PreferencesFilePath(domain, user, host);
   if (!path)
     return;
+  // As the system does, changes nobody synchronised still reach their files at exit.
+  static const bool registered = std::atexit(&WritePendingAtExit) == 0;
+  (void)registered;
   std::lock_guard<std::mutex> hold(PendingLock());
   Pending()[*path].insert_or_assign(std::string(key),
                                     value ? PropertyList(plist_copy(value)) : PropertyList());
+}
+
+void CFPreferencesSetAppValue(std::string_view key, plist_t value, std::string_view domain) {
+  CFPreferencesSetValue(key, value, domain, PreferencesUser::kCurrentUser,
+                        PreferencesHost::kAnyHost);
 }
 
 bool CFPreferencesSynchronize(std::string_view domain, PreferencesUser user, PreferencesHost host) {
@@ -171,34 +218,18 @@ bool CFPreferencesSynchronize(std::string_view domain, PreferencesUser user, Pre
   if (!path)
     return false;
   std::lock_guard<std::mutex> hold(PendingLock());
-  auto file = Pending().find(*path);
-  if (file == Pending().end() || file->second.empty())
-    return true;
-  PropertyList dict = ReadDictionary(*path);
-  bool existed = dict != nullptr;
-  if (!dict)
-    dict.reset(plist_new_dict());
-  for (const auto& [key, value] : file->second) {
-    if (value)
-      plist_dict_set_item(dict.get(), key.c_str(), plist_copy(value.get()));
-    else if (plist_dict_get_item(dict.get(), key.c_str()))
-      plist_dict_remove_item(dict.get(), key.c_str());
-  }
-  if (!existed && plist_dict_get_size(dict.get()) == 0) {
-    Pending().erase(file);
-    return true;
-  }
-  char* xml = nullptr;
-  uint32_t length = 0;
-  plist_to_xml(dict.get(), &xml, &length);
-  if (!xml)
-    return false;
-  bool written = base::CreateDirectory(path->parent_path()) &&
-                 base::WriteFileAtomically(*path, std::string_view(xml, length));
-  plist_to_xml_free(xml);
-  if (written)
-    Pending().erase(file);
-  return written;
+  return WritePendingLocked(*path);
+}
+
+bool SynchronizePendingPreferences() {
+  std::lock_guard<std::mutex> hold(PendingLock());
+  std::vector<std::filesystem::path> paths;
+  for (const auto& [path, changes] : Pending())
+    paths.push_back(path);
+  bool all = true;
+  for (const std::filesystem::path& path : paths)
+    all = WritePendingLocked(path) && all;
+  return all;
 }
 
 void ResetPendingPreferencesForTesting() {

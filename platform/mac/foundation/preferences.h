@@ -53,16 +53,23 @@ PropertyList CFPreferencesCopyAppValue(std::string_view key, std::string_view do
 bool CFPreferencesAppValueIsForced(std::string_view key, std::string_view domain);
 
 // Sets (a copy of `value`) or, with a null `value`, removes `key` at one level of `domain`. The
-// change is seen by this process at once and reaches the file at the next CFPreferencesSynchronize.
+// change is seen by this process at once and reaches the file at the next CFPreferencesSynchronize,
+// or at the latest when the process exits normally (returns from main or calls exit).
 void CFPreferencesSetValue(std::string_view key,
                            plist_t value,
                            std::string_view domain,
                            PreferencesUser user,
                            PreferencesHost host);
 
+// CFPreferencesSetValue at the application's own level: the current user, any host.
+void CFPreferencesSetAppValue(std::string_view key, plist_t value, std::string_view domain);
+
 // Writes the pending changes of one level of `domain` to its file (atomically, creating missing
 // folders). False when the file cannot be determined or written; the changes then stay pending.
 bool CFPreferencesSynchronize(std::string_view domain, PreferencesUser user, PreferencesHost host);
+
+// Writes every pending change of this process, as happens at exit; false when one stays pending.
+bool SynchronizePendingPreferences();
 
 // Drops every unsynchronised change of this process.
 void ResetPendingPreferencesForTesting();

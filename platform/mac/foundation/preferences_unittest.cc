@@ -1,6 +1,8 @@
 #include "platform/mac/foundation/preferences.h"
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -183,6 +185,32 @@ TEST_F(PreferencesTest, UndeterminableLibraryMeansNoLevelAndNoWrite) {
   EXPECT_FALSE(
       CFPreferencesSynchronize(kDomain, PreferencesUser::kAnyUser, PreferencesHost::kAnyHost));
   EXPECT_FALSE(CFPreferencesAppValueIsForced("K", kDomain));
+}
+
+// Changes nobody synchronised reach their file when the process exits normally, as on macOS.
+TEST_F(PreferencesTest, PendingChangesAreWrittenAtExit) {
+  const Path file = File(PreferencesUser::kCurrentUser, PreferencesHost::kAnyHost);
+  for (bool normal_exit : {true, false}) {
+    std::filesystem::remove(file);
+    const pid_t child = fork();
+    if (child == 0) {
+      PropertyList value = MakeString("at exit");
+      CFPreferencesSetAppValue("K", value.get(), kDomain);
+      if (normal_exit)
+        std::exit(std::filesystem::exists(file) ? 3 : 0);
+      _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (normal_exit) {
+      EXPECT_NE(ReadFile(file).find("<string>at exit</string>"), std::string::npos)
+          << ReadFile(file);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(file));
+    }
+  }
 }
 
 }  // namespace

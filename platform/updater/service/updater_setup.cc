@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/owned_folder.h"
+#include "platform/updater/copy_dir.h"
 
 namespace updater {
 namespace {
@@ -41,29 +42,17 @@ bool PrepareFolders(const fs::path& folder, bool system, std::string* error) {
   return true;
 }
 
-// Modes (and in a system install, owners) of everything in the copied bundle.
-bool Normalize(const fs::path& bundle, bool system, std::string* error) {
+// Gives everything in the copied bundle to root, links themselves included.
+bool GiveToRoot(const fs::path& bundle, std::string* error) {
   std::error_code code;
-  std::vector<fs::path> entries = {bundle};
+  if (lchown(bundle.c_str(), 0, 0) != 0)
+    return Fail(error, "cannot give " + bundle.string() + " to root");
   for (fs::recursive_directory_iterator it(bundle, code), end; !code && it != end;
        it.increment(code)) {
-    entries.push_back(it->path());
+    if (lchown(it->path().c_str(), 0, 0) != 0)
+      return Fail(error, "cannot give " + it->path().string() + " to root");
   }
-  if (code)
-    return Fail(error, "cannot list " + bundle.string() + ": " + code.message());
-  for (const fs::path& entry : entries) {
-    struct stat info;
-    if (lstat(entry.c_str(), &info) != 0)
-      return Fail(error, "cannot stat " + entry.string());
-    if (system && lchown(entry.c_str(), 0, 0) != 0)
-      return Fail(error, "cannot give " + entry.string() + " to root");
-    if (S_ISLNK(info.st_mode))
-      continue;
-    const mode_t mode = S_ISDIR(info.st_mode) || (info.st_mode & 0111) != 0 ? 0755 : 0644;
-    if (chmod(entry.c_str(), mode) != 0)
-      return Fail(error, "cannot set the mode of " + entry.string());
-  }
-  return true;
+  return !code || Fail(error, "cannot list " + bundle.string() + ": " + code.message());
 }
 
 }  // namespace
@@ -73,16 +62,19 @@ bool InstallUpdaterBundle(const InstallLayout& layout, std::string* error) {
   if (!PrepareFolders(version_folder, layout.system, error))
     return false;
   const fs::path destination = version_folder / layout.source_bundle.filename();
-  const fs::path staging = destination.string() + ".new";
+  // Copied aside first, so that a failed copy leaves the installed version as it was.
+  const fs::path staging = version_folder / ".staging";
   std::error_code code;
   fs::remove_all(staging, code);
-  fs::copy(layout.source_bundle, staging,
-           fs::copy_options::recursive | fs::copy_options::copy_symlinks, code);
-  if (code)
-    return Fail(error, "cannot copy " + layout.source_bundle.string() + ": " + code.message());
-  if (!Normalize(staging, layout.system, error))
+  if (mkdir(staging.c_str(), 0700) != 0 ||
+      !CopyDir(layout.source_bundle, staging, /*world_readable=*/true)) {
+    fs::remove_all(staging, code);
+    return Fail(error, "cannot copy " + layout.source_bundle.string());
+  }
+  const fs::path copied = staging / layout.source_bundle.filename();
+  if (layout.system && !GiveToRoot(copied, error))
     return false;
-  const fs::path launcher = staging / layout.launcher;
+  const fs::path launcher = copied / layout.launcher;
   struct stat info;
   if (layout.system && lstat(launcher.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
       chmod(launcher.c_str(), 04755) != 0) {
@@ -92,9 +84,10 @@ bool InstallUpdaterBundle(const InstallLayout& layout, std::string* error) {
   fs::remove_all(old, code);
   if (lstat(destination.c_str(), &info) == 0 && rename(destination.c_str(), old.c_str()) != 0)
     return Fail(error, "cannot move the older " + destination.string() + " aside");
-  if (rename(staging.c_str(), destination.c_str()) != 0)
+  if (rename(copied.c_str(), destination.c_str()) != 0)
     return Fail(error, "cannot put " + destination.string() + " in place");
   fs::remove_all(old, code);
+  fs::remove_all(staging, code);
 
   // Current is replaced in one step, so a client never finds it missing.
   const fs::path current = layout.install_folder / "Current";

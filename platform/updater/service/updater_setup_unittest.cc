@@ -43,7 +43,7 @@ TEST(UpdaterSetupTest, InstallsTheBundleAsTheCurrentVersion) {
   EXPECT_EQ(Mode(bundle / "Contents/Info.plist"), 0644u);
   EXPECT_EQ(fs::read_symlink(bundle / "Contents/Link"), "MacOS/Updater");
   EXPECT_EQ(fs::read_symlink(install / "Current"), "1.0");
-  EXPECT_FALSE(fs::exists(install / "1.0/Updater.app.new"));
+  EXPECT_FALSE(fs::exists(install / "1.0/.staging"));
   EXPECT_FALSE(fs::exists(install / "1.0/Updater.app.old"));
 
   ASSERT_TRUE(InstallUpdaterBundle({source, install, "2.0"}, &error)) << error;

@@ -3,16 +3,20 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
 
 #include "platform/base/file_util.h"
 #include "platform/base/scoped_temp_dir.h"
+#include "platform/crypto/base64.h"
 #include "platform/mac/bundle/info_plist_writer.h"
 
 namespace {
@@ -26,6 +30,14 @@ constexpr char kTavronId[] = "kdhbopamfigenclphjaoeomlbcnkfhdi";
 constexpr char kFendixId[] = "baennaeaeomkgklfhdmphbcfogipgapa";
 constexpr char kWelcome[] =
     "chrome-extension://kdhbopamfigenclphjaoeomlbcnkfhdi/tavron/index.html#/welcome";
+constexpr char kUserAgentLine[] =
+    "  user agent:           \"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 "
+    "(KHTML, like Gecko) Chrome/129.0.0.0 Velmora Safari/537.36 \"\n";
+
+mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
 
 struct RunResult {
   int status = -1;
@@ -55,6 +67,19 @@ class BrowserShellTest : public testing::Test {
   std::filesystem::path UserDataDir(const std::string& name = "Velmora") const {
     return home_ / "Library/Application Support" / name;
   }
+  std::filesystem::path Keychain() const { return home_ / "Library/Keychains/login.keychain.json"; }
+  // The generic passwords in the user's keychain, as (service, account, Base64 data).
+  std::vector<std::vector<std::string>> KeychainItems() const {
+    std::vector<std::vector<std::string>> items;
+    const nlohmann::json root =
+        nlohmann::json::parse(base::ReadFileToString(Keychain()).value_or("{}"), nullptr, false);
+    if (!root.is_object())
+      return items;
+    for (const nlohmann::json& item : root.value("generic_passwords", nlohmann::json::array()))
+      items.push_back(
+          {item.value("service", ""), item.value("account", ""), item.value("data", "")});
+    return items;
+  }
 
   RunResult Run(const std::filesystem::path& program, const std::vector<std::string>& args) {
     const std::filesystem::path out = root_ / "stdout", err = root_ / "stderr";
@@ -65,6 +90,7 @@ class BrowserShellTest : public testing::Test {
       if (out_fd < 0 || err_fd < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0)
         _exit(126);
       setenv("HOME", home_.c_str(), 1);
+      umask(022);  // a user's usual umask, whatever the test runner's
       std::vector<char*> argv;
       std::string name = program.filename().string();
       argv.push_back(name.data());
@@ -139,6 +165,23 @@ TEST_F(BrowserShellTest, FirstAndSecondRun) {
             std::string::npos)
       << first.out;
   EXPECT_NE(first.out.find(std::string("    ") + kWelcome + "\n"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("  default search engine: Presearch (id 88)\n"), std::string::npos)
+      << first.out;
+  EXPECT_NE(first.out.find(kUserAgentLine), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("  safe storage:         created\n"), std::string::npos) << first.out;
+  // One item in a private file of a private folder; its password is shown nowhere.
+  const std::vector<std::vector<std::string>> items = KeychainItems();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0][0], "Velmora Safe Storage");
+  EXPECT_EQ(items[0][1], "Velmora");
+  EXPECT_EQ(items[0][2].size(), 32u);  // the 24-character password, itself in Base64
+  EXPECT_EQ(ModeOf(Keychain()), 0600u);
+  EXPECT_EQ(ModeOf(Keychain().parent_path()), 0700u);
+  const std::optional<std::vector<uint8_t>> password = base::Base64Decode(items[0][2]);
+  ASSERT_TRUE(password.has_value());
+  const std::string password_text(password->begin(), password->end());
+  EXPECT_EQ(first.out.find(password_text), std::string::npos);
+  EXPECT_EQ(first.err.find(password_text), std::string::npos);
 
   // Second run over an existing folder and a manifest of other content.
   ASSERT_TRUE(
@@ -146,11 +189,84 @@ TEST_F(BrowserShellTest, FirstAndSecondRun) {
   RunResult second = RunBrowser();
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_NE(second.out.find("started: not the first run"), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("  safe storage:         found\n"), std::string::npos) << second.out;
+  EXPECT_EQ(KeychainItems(), items);
+  EXPECT_EQ(second.out.find(password_text), std::string::npos);
   EXPECT_EQ(base::ReadFileToString(manifest), std::string(kManifest));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(manifest.parent_path()),
                           std::filesystem::directory_iterator()),
             1);
   EXPECT_TRUE(HasTable(UserDataDir() / "Default/velmora_storage_db", "velmora_keys"));
+}
+
+// Other local users must not read the profiles: every folder the first start makes is private,
+// while folders that were there keep their mode and the manifest keeps its own.
+TEST_F(BrowserShellTest, FirstStartMakesItsFoldersPrivate) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}});
+  const std::filesystem::path given = root_ / "given";
+  ASSERT_EQ(mkdir(given.c_str(), 0755), 0);
+  for (const std::filesystem::path& existing : {home_, given})
+    ASSERT_EQ(chmod(existing.c_str(), 0755), 0);
+  ASSERT_EQ(RunBrowser().status, 0);
+  ASSERT_EQ(RunBrowser({"--user-data-dir=" + given.string()}).status, 0);
+  const std::filesystem::path manifest = "NativeMessagingHosts/com.velmora.wireguard.json";
+  const std::pair<std::filesystem::path, mode_t> expected[] = {
+      {home_, 0755},
+      {home_ / "Library", 0700},
+      {home_ / "Library/Application Support", 0700},
+      {UserDataDir(), 0700},
+      {UserDataDir() / "Default", 0700},
+      {UserDataDir() / "NativeMessagingHosts", 0700},
+      {UserDataDir() / manifest, 0644},
+      {given, 0755},
+      {given / "Default", 0700},
+      {given / "NativeMessagingHosts", 0700},
+      {given / manifest, 0644},
+  };
+  for (const auto& [path, mode] : expected) {
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+    EXPECT_EQ(info.st_mode & 07777, mode) << path;
+  }
+}
+
+// The fallback engine follows the profile's override list; a damaged keychain leaves the browser
+// without a key, says so, and is kept as it was.
+TEST_F(BrowserShellTest, SearchOverridesAndKeychainErrors) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}});
+  std::filesystem::create_directories(UserDataDir() / "Default");
+  ASSERT_TRUE(
+      base::WriteFile(UserDataDir() / "Default/Preferences", R"({"search_provider_overrides": [
+      {"name": "Mine", "keyword": "mine.test", "search_url": "https://mine.test/?q={searchTerms}",
+       "id": 501}]})"));
+  std::filesystem::create_directories(Keychain().parent_path());
+  std::filesystem::permissions(Keychain().parent_path(), std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  ASSERT_TRUE(base::WriteFile(Keychain(), "not a keychain"));
+
+  RunResult result = RunBrowser();
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("  default search engine: Mine (id 501)\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("  safe storage:         unavailable (-25295)\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.err.find("Keychain lookup failed: -25295"), std::string::npos) << result.err;
+  EXPECT_EQ(base::ReadFileToString(Keychain()), std::string("not a keychain"));
+}
+
+// The headless shell keeps its keychain in memory; "headless" marks the user agent.
+TEST_F(BrowserShellTest, HeadlessShellUsesNoKeychainFile) {
+  for (int run = 0; run < 2; ++run) {
+    RunResult result = Run(VELMORA_HEADLESS_SHELL_PATH,
+                           {"--headless", "--user-data-dir=" + (root_ / "h").string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("  safe storage:         created\n"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find(" HeadlessChrome/129.0.0.0 Velmora Safari/537.36 \"\n"),
+              std::string::npos)
+        << result.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(home_ / "Library/Keychains"));
 }
 
 // A user data directory given on the command line gets the manifest whether or not its folder
@@ -305,4 +421,144 @@ TEST_F(BrowserShellTest, HelperAppTakesOuterIdentity) {
       << result.out;
 }
 
+// --open=ADDRESS reports what typing the address and pressing Enter does.
+TEST_F(BrowserShellTest, OpenAddress) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}});
+  struct Case {
+    const char* typed;
+    int status;
+    const char* head;  // the first lines of the output
+  } cases[] = {
+      {"VELMORA://settings", 0,
+       "navigates to: chrome://settings/\nlocation bar: velmora://settings\n"},
+      {"Velmora://settings/privacy?x=chrome://y", 0,
+       "navigates to: chrome://settings/privacy?x=chrome://y\n"
+       "location bar: velmora://settings/privacy?x=chrome://y\n"},
+      {"velmora://sync", 0,
+       "navigates to: chrome://sync-internals/\nlocation bar: velmora://sync-internals\n"},
+      {"velmora://quit", 0,
+       "navigates to: chrome://quit/\nlocation bar: velmora://quit\nkill page: yes\n"},
+      {"chrome://inducebrowsercrashforrealz", 0,
+       "navigates to: chrome://inducebrowsercrashforrealz/\n"
+       "location bar: velmora://inducebrowsercrashforrealz\nkill page: yes\n"},
+      {"https://chromestatus.com/", 0,
+       "navigates to: https://chromestatus.com/\nlocation bar: https://chromestatus.com\n"},
+      {"velmora://about", 0,
+       "navigates to: chrome://chrome-urls/\nlocation bar: velmora://chrome-urls\npage:\n"
+       "<!DOCTYPE HTML>\n"},
+      {"velmora://terms", 0,
+       "navigates to: chrome://terms/\nlocation bar: velmora://terms\npage:\n"},
+      {"settings", 2, "not an address\n"},
+      {"search for velmora", 2, "not an address\n"},
+      {"velmora:", 2, "not an address\n"},
+      {"mailto:someone@example.com", 2, "not an address\n"},
+      {"", 2, "not an address\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = RunBrowser({std::string("--open=") + c.typed});
+    EXPECT_EQ(result.status, c.status) << c.typed << "\n" << result.err;
+    EXPECT_EQ(result.out.substr(0, std::string(c.head).size()), c.head) << c.typed;
+    if (c.status != 0)
+      EXPECT_EQ(result.out, c.head) << c.typed;
+  }
+
+  // The page text follows its line whole; the shell reports a kill page and keeps running.
+  RunResult urls = RunBrowser({"--open=velmora://about"});
+  ASSERT_EQ(urls.status, 0) << urls.err;
+  EXPECT_NE(urls.out.find("\n<title>Velmora URLs</title>\n"), std::string::npos) << urls.out;
+  EXPECT_NE(urls.out.find("\n<li><a href='chrome://settings/'>Velmora://settings</a></li>\n"),
+            std::string::npos)
+      << urls.out;
+  EXPECT_NE(urls.out.find("\n<li>Velmora://quit/</li>\n"), std::string::npos) << urls.out;
+  EXPECT_EQ(urls.out.find("kill page"), std::string::npos) << urls.out;
+  EXPECT_TRUE(urls.out.ends_with("</html>\n")) << urls.out;
+  RunResult credits = RunBrowser({"--open=velmora://credits"});
+  EXPECT_NE(credits.out.find("<a href='chrome://terms/'>chrome://terms</a>"), std::string::npos)
+      << credits.out;
+}
+
 }  // namespace
+
+// The first run opens the initial preferences' tabs; later runs do not read the file.
+TEST_F(BrowserShellTest, InitialPreferencesGiveTheFirstRunTabs) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}});
+  const std::filesystem::path file = UserDataDir() / "Velmora Initial Preferences";
+  std::filesystem::create_directories(UserDataDir());
+  ASSERT_TRUE(base::WriteFile(
+      file, R"({"first_run_tabs": ["http://new_tab_page/", "https://example.org/"]})"));
+
+  RunResult first = RunBrowser();
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.err, "");
+  EXPECT_NE(first.out.find("  initial preferences: " + file.string() + "\n"), std::string::npos)
+      << first.out;
+  EXPECT_NE(first.out.find(std::string("  start-up tabs:\n    ") + kWelcome +
+                           "\n    https://example.org/\n  privacy"),
+            std::string::npos)
+      << first.out;
+
+  // Not valid any more, and not read: no error, and the start page opens.
+  ASSERT_TRUE(base::WriteFile(file, "{not json"));
+  RunResult second = RunBrowser();
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.err, "");
+  EXPECT_NE(second.out.find("  initial preferences: none\n"), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find(std::string("  start-up tabs:\n    ") + kWelcome + "\n  privacy"),
+            std::string::npos)
+      << second.out;
+}
+
+// What a first run makes of each kind of file in the default user data directory.
+TEST_F(BrowserShellTest, InitialPreferencesFiles) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}});
+  const std::string initial = (UserDataDir() / "Velmora Initial Preferences").string();
+  const std::string master = (UserDataDir() / "Velmora Master Preferences").string();
+  const std::string welcome_only = std::string("  start-up tabs:\n    ") + kWelcome + "\n  privacy";
+  struct Case {
+    const char* name;
+    const char* initial_content;
+    const char* master_content;
+    std::vector<std::string> args;
+    std::string report;
+    std::string tabs;
+    std::string error;
+  } cases[] = {
+      {"none", nullptr, nullptr, {}, "none", welcome_only, ""},
+      {"not JSON", "{\"first_run_tabs\": [", nullptr, {}, "none", welcome_only,
+       "Velmora: ignoring the initial preferences " + initial + ": not valid JSON\n"},
+      {"not an object", "[\"https://example.org/\"]", nullptr, {}, "none", welcome_only,
+       "Velmora: ignoring the initial preferences " + initial + ": not a JSON object\n"},
+      {"no tab list", R"({"first_run_tabs": "https://example.org/"})", nullptr, {}, initial,
+       welcome_only, ""},
+      {"strings with valid URLs only",
+       R"({"first_run_tabs": [7, "no url", "https://a.example/x", {"url": "https://b.example/"}]})",
+       nullptr, {}, initial, "  start-up tabs:\n    https://a.example/x\n  privacy", ""},
+      {"master only", nullptr, R"({"first_run_tabs": ["https://m.example/"]})", {}, master,
+       "  start-up tabs:\n    https://m.example/\n  privacy", ""},
+      {"initial before master", R"({"first_run_tabs": ["https://i.example/"]})",
+       R"({"first_run_tabs": ["https://m.example/"]})", {}, initial,
+       "  start-up tabs:\n    https://i.example/\n  privacy", ""},
+      // The default directory's file counts even for a session in another directory.
+      {"other user data directory", R"({"first_run_tabs": ["https://i.example/"]})", nullptr,
+       {"--user-data-dir=" + (root_ / "other").string()}, initial,
+       "  start-up tabs:\n    https://i.example/\n  privacy", ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(UserDataDir());
+    std::filesystem::remove_all(root_ / "other");
+    std::filesystem::create_directories(UserDataDir());
+    if (c.initial_content) {
+      ASSERT_TRUE(base::WriteFile(initial, c.initial_content));
+    }
+    if (c.master_content) {
+      ASSERT_TRUE(base::WriteFile(master, c.master_content));
+    }
+    RunResult result = RunBrowser(c.args);
+    ASSERT_EQ(result.status, 0) << c.name << result.err;
+    EXPECT_NE(result.out.find("started: first run"), std::string::npos) << c.name;
+    EXPECT_NE(result.out.find("  initial preferences: " + c.report + "\n"), std::string::npos)
+        << c.name << "\n" << result.out;
+    EXPECT_NE(result.out.find(c.tabs), std::string::npos) << c.name << "\n" << result.out;
+    EXPECT_EQ(result.err, c.error) << c.name;
+  }
+}

@@ -236,11 +236,13 @@ class BrowserUpdaterE2eTest : public testing::Test {
   void SetUp() override {
     EndStrayProcesses();
     EnsureUser();
-    for (const char* path : {"/Applications", "/Library", "/var/folders", "/root/Library", kHome,
+    for (const char* path : {"/Applications", "/Library", "/private", "/root/Library", kHome,
                              "/run/velmora-bootstrap"}) {
       fs::remove_all(path);
     }
     fs::remove_all("/tmp/velmora-bootstrap-" + std::to_string(kUserId));
+    // The system's root of the per-user folders, where the helper's temporary copy goes.
+    fs::create_directories("/private/var/folders");
     fs::create_directories(kHome);
     ASSERT_EQ(chown(kHome, kUserId, kGroupId), 0);
     ASSERT_EQ(chmod(kHome, 0755), 0);
@@ -548,7 +550,8 @@ TEST_F(BrowserUpdaterHelperTest, RequestInstallsTheSystemUpdaterAndGivesTheBrows
   EXPECT_EQ(Stat(tool).st_mode & 07777, 0755u);
 
   WaitForHelperToRemoveItself();
-  EXPECT_TRUE(fs::is_empty("/var/folders/0/T")) << "the temporary copy was not removed";
+  EXPECT_TRUE(fs::is_empty("/private/var/folders/user-0/T"))
+      << "the temporary copy was not removed";
 
   // The installed updater works: the set-user-id launcher, run by a user, starts it.
   const RunResult launched = RunAs(kUserId, {(install / "Current/VelmoraUpdater.app/Contents/"

@@ -115,7 +115,9 @@ int main(int argc, char** argv) {
   }
   rename(temporary.c_str(), fake_updater::kRecordPath);
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // Long enough for a busy machine: the test must still find it running; the sandbox ends it at
+  // the latest.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
   while (access(fake_updater::kReleasePath, F_OK) != 0 &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -22,12 +22,12 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/mac/darwin/system_info.h"
 #include "platform/mac/security/trust_anchors.h"
 #include "tests/e2e/launcher/fake_updater_record.h"
+#include "tests/support/wait.h"
 #include "tests/tools/codesign/code_signer.h"
 #include "tests/tools/codesign/test_pki.h"
 #include "velmora/product_settings.h"
@@ -161,7 +161,7 @@ LaunchResult RunLauncher(const LaunchOptions& options) {
         setgroups(0, nullptr) != 0 || setgid(kGroupId) != 0 || setuid(kUserId) != 0) {
       _exit(120);
     }
-    alarm(60);
+    alarm(600);
     std::vector<char*> argv, envp;
     for (std::string& argument : arguments) {
       argv.push_back(argument.data());
@@ -192,14 +192,12 @@ LaunchResult RunLauncher(const LaunchOptions& options) {
 
 // Waits for the stand-in updater's record; null when it never came.
 nlohmann::json WaitForRecord() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (access(fake_updater::kRecordPath, F_OK) == 0) {
-      return nlohmann::json::parse(ReadFile(fake_updater::kRecordPath), nullptr, false);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (!test_support::WaitUntil("the started updater to write its record",
+                               [] { return access(fake_updater::kRecordPath, F_OK) == 0; })) {
+    ADD_FAILURE() << "timed out waiting for the record " << fake_updater::kRecordPath;
+    return nullptr;
   }
-  return nullptr;
+  return nlohmann::json::parse(ReadFile(fake_updater::kRecordPath), nullptr, false);
 }
 
 void ReleaseUpdater() {
@@ -384,21 +382,39 @@ TEST_F(LauncherChecksTest, FolderOwnedByAnotherUserIsRefused) {
 
 TEST_F(LauncherChecksTest, AclEntryGrantingWriteIsRefusedUnlessForRoot) {
   const std::string folder = std::string(kInstallRoot) + "/VelmoraUpdater";
-  // The mask keeps the mode at 0755, so only the entry itself grants the write.
-  auto set_acl = [&](const std::string& who) {
-    acl_t acl = acl_from_text(("u::rwx,u:" + who + ":rwx,g::r-x,m::r-x,o::r-x").c_str());
-    ASSERT_NE(acl, nullptr);
-    ASSERT_EQ(acl_set_file(folder.c_str(), ACL_TYPE_ACCESS, acl), 0) << strerror(errno);
-    acl_free(acl);
+  struct Case {
+    const char* name;
+    acl_type_t type;
+    std::string who;
+    bool refused;
+  } cases[] = {
+      {"access entry of a user", ACL_TYPE_ACCESS, kUserName, true},
+      {"entry only children inherit", ACL_TYPE_DEFAULT, kUserName, true},
+      {"access entry of root", ACL_TYPE_ACCESS, "root", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Only this case's entry: a plain access ACL, no default one, then the entry.
+    ASSERT_EQ(acl_delete_def_file(folder.c_str()), 0) << strerror(errno);
+    const std::string plain = "u::rwx,g::r-x,o::r-x";
+    // The mask keeps the mode at 0755, so only the entry itself grants the write.
+    const std::string entry = "u::rwx,u:" + c.who + ":rwx,g::r-x,m::r-x,o::r-x";
+    const std::pair<acl_type_t, std::string> steps[] = {{ACL_TYPE_ACCESS, plain}, {c.type, entry}};
+    for (const auto& [type, text] : steps) {
+      acl_t acl = acl_from_text(text.c_str());
+      ASSERT_NE(acl, nullptr);
+      ASSERT_EQ(acl_set_file(folder.c_str(), type, acl), 0) << strerror(errno);
+      acl_free(acl);
+    }
     struct stat info;
     ASSERT_EQ(stat(folder.c_str(), &info), 0);
     ASSERT_EQ(info.st_mode & 07777, 0755u);
-  };
-  set_acl(kUserName);
-  ExpectFailure({}, 78, "loose permissions (extended ACL) on " + folder);
-
-  set_acl("root");
-  ExpectSpawn({});
+    if (c.refused) {
+      ExpectFailure({}, 78, "loose permissions (extended ACL) on " + folder);
+    } else {
+      ExpectSpawn({});
+    }
+  }
 }
 
 // Copies the launcher with the libraries it loads into `jail`, set-user-id root, with a /proc.

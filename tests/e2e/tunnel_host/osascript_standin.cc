@@ -2,22 +2,26 @@
 // uses:  osascript -e 'do shell script "<script>" with administrator privileges with prompt "<p>"'
 // It records each prompt it shows in kPromptLog (each followed by a NUL byte) and takes the user's
 // answer from the first line of kAnswerFile: "password" runs the script as the administrator with
-// /bin/sh and prints its output; anything else, or no file, is a cancelled prompt. As the real
-// program does, it prints nothing on standard output and exits 1 when the user cancels or when the
-// script fails.
+// /bin/sh and prints its output; anything else, or no file, is a cancelled prompt. While kHoldFile
+// exists the prompt stays open, as while the user is typing, so that a test can act in between. As
+// the real program does, it prints nothing on standard output and exits 1 when the user cancels or
+// when the script fails.
 #include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace {
 
 constexpr char kAnswerFile[] = "/var/lib/osascript-standin/answer";
 constexpr char kPromptLog[] = "/var/lib/osascript-standin/prompts";
+constexpr char kHoldFile[] = "/var/lib/osascript-standin/hold";
 
 int Fail(const std::string& message) {
   fprintf(stderr, "osascript: %s\n", message.c_str());
@@ -131,6 +135,11 @@ int main(int argc, char** argv) {
   {
     std::ofstream log(kPromptLog, std::ios::app | std::ios::binary);
     log << *prompt << '\0';
+  }
+  // The test that holds the prompt releases it; the sandbox's time limit ends a test that never
+  // does.
+  while (access(kHoldFile, F_OK) == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (Answer() != "password") {
     return Fail("execution error: User canceled. (-128)");

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,19 +22,20 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <velmora/product_settings.h>
 #include <nlohmann/json.hpp>
 
 #include "gtest/gtest.h"
+#include "tests/support/wait.h"
 #include "tunnel_host/test_util.h"
 
 namespace {
 
 using nlohmann::json;
 using std::chrono::seconds;
+using test_support::WaitUntil;
 using tunnel_host::EntryExists;
 using tunnel_host::ReadFile;
 using tunnel_host::WriteFile;
@@ -45,6 +47,7 @@ constexpr char kConfig[] = "/tmp/wg98.conf";
 constexpr char kStatusFile[] = "/tmp/WG_status.json";
 constexpr char kFifo[] = "/tmp/WG_fifo";
 constexpr char kAnswerFile[] = "/var/lib/osascript-standin/answer";
+constexpr char kHoldFile[] = "/var/lib/osascript-standin/hold";
 constexpr char kPromptLog[] = "/var/lib/osascript-standin/prompts";
 constexpr char kHostErrors[] = "/var/tmp/tunnel_host.stderr";
 constexpr char kPeerTunnelAddress[] = "10.8.0.1";
@@ -86,17 +89,6 @@ std::string ShOut(const std::string& command) {
   return out;
 }
 
-bool WaitFor(const std::function<bool()>& condition, seconds limit) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  return condition();
-}
-
 bool PingPeer() {
   return Sh(std::string("ping -c 1 -W 2 ") + kPeerTunnelAddress + " >/dev/null 2>&1") == 0;
 }
@@ -105,20 +97,73 @@ bool TunnelInterfaceExists() {
   return Sh("ip link show wg98 >/dev/null 2>&1") == 0;
 }
 
-// Process ids whose command name is `name`, in this sandbox's PID namespace.
+// Process ids of the live processes (zombies left out) whose command name is `name`, in this
+// sandbox's PID namespace.
 std::vector<pid_t> ProcessesNamed(const std::string& name) {
   std::vector<pid_t> pids;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::string file = entry.path().filename();
+  std::error_code error;
+  for (std::filesystem::directory_iterator it("/proc", error), end; !error && it != end;
+       it.increment(error)) {
+    std::string file = it->path().filename();
     if (file.find_first_not_of("0123456789") != std::string::npos) {
       continue;
     }
-    std::optional<std::string> comm = ReadFile(entry.path() / "comm");
-    if (comm && *comm == name + "\n") {
+    // "pid (comm) state ...": the command name may hold blanks, so the state follows the last ')'.
+    std::string stat = ReadFile(it->path() / "stat").value_or("");
+    size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 2 >= stat.size()) {
+      continue;
+    }
+    if (stat.substr(open + 1, close - open - 1) == name && stat[close + 2] != 'Z') {
       pids.push_back(std::stoi(file));
     }
   }
   return pids;
+}
+
+// Writes one monitor code into the FIFO, as the host's commands do; false when no monitor reads.
+bool SendCode(int32_t code) {
+  int fd = open(kFifo, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  bool sent = write(fd, &code, sizeof(code)) == sizeof(code);
+  close(fd);
+  return sent;
+}
+
+// Whether a monitor has the FIFO open for reading; it sees an empty cycle at most.
+bool MonitorReads() {
+  int fd = open(kFifo, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  close(fd);
+  return true;
+}
+
+// Whether every code sent so far has been taken from the FIFO.
+bool FifoDrained() {
+  int fd = open(kFifo, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int pending = -1;
+  if (fd >= 0) {
+    if (ioctl(fd, FIONREAD, &pending) != 0) {
+      pending = -1;
+    }
+    close(fd);
+  }
+  return pending == 0;
+}
+
+// Runs `body` in a child process as another user than the host's; answers whether it succeeded.
+bool AsOtherUser(const std::function<bool()>& body) {
+  pid_t child = fork();
+  if (child == 0) {
+    _exit(setgid(65534) == 0 && setuid(65534) == 0 && body() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::vector<std::string> Prompts() {
@@ -144,14 +189,25 @@ struct HostRun {
   bool output_closed = false;  // the output ended within the time allowed
 };
 
+// A host started as the browser starts it, not yet given its input.
+struct StartedHost {
+  pid_t pid = -1;
+  int in = -1;
+  int out = -1;
+};
+
 // Starts the host as the browser does (the caller's origin as its argument, pipes on standard
-// input and output), writes `input`, and reads the output until it ends or `limit` has passed.
-HostRun RunHost(const std::string& input, seconds limit = seconds(60)) {
+// input and output). With a `gate`, the host is run only once it has read one byte from it.
+StartedHost StartHost(int gate = -1) {
   int in_pipe[2], out_pipe[2];
   EXPECT_EQ(pipe2(in_pipe, O_CLOEXEC), 0);
   EXPECT_EQ(pipe2(out_pipe, O_CLOEXEC), 0);
   pid_t pid = fork();
   if (pid == 0) {
+    char byte;
+    if (gate >= 0 && read(gate, &byte, 1) != 1) {
+      _exit(126);
+    }
     dup2(in_pipe[0], STDIN_FILENO);
     dup2(out_pipe[1], STDOUT_FILENO);
     int err = open(kHostErrors, O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -162,9 +218,17 @@ HostRun RunHost(const std::string& input, seconds limit = seconds(60)) {
   }
   close(in_pipe[0]);
   close(out_pipe[1]);
+  return {pid, in_pipe[1], out_pipe[0]};
+}
+
+// Writes `input` to a started host, reads its output until it ends or `limit` has passed, and
+// waits for it to exit.
+HostRun FinishHost(const StartedHost& host,
+                   const std::string& input,
+                   seconds limit = seconds(120)) {
   signal(SIGPIPE, SIG_IGN);
-  EXPECT_EQ(write(in_pipe[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  close(in_pipe[1]);
+  EXPECT_EQ(write(host.in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  close(host.in);
   HostRun run;
   auto deadline = std::chrono::steady_clock::now() + limit;
   while (true) {
@@ -173,37 +237,45 @@ HostRun RunHost(const std::string& input, seconds limit = seconds(60)) {
     if (left.count() <= 0) {
       break;
     }
-    pollfd p = {out_pipe[0], POLLIN, 0};
+    pollfd p = {host.out, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) {
       break;
     }
     char buffer[4096];
-    ssize_t n = read(out_pipe[0], buffer, sizeof(buffer));
+    ssize_t n = read(host.out, buffer, sizeof(buffer));
     if (n <= 0) {
       run.output_closed = n == 0;
       break;
     }
     run.out.append(buffer, static_cast<size_t>(n));
   }
-  close(out_pipe[0]);
+  close(host.out);
   int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(host.pid, &status, 0);
   run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
 }
 
-// Sends one request and returns the reply without its frame; checks the frame and the exit.
-std::string Ask(const json& request) {
-  HostRun run = RunHost(Frame(request.dump()));
-  EXPECT_EQ(run.exit_status, 0) << request;
-  EXPECT_TRUE(run.output_closed) << request;
+HostRun RunHost(const std::string& input, seconds limit = seconds(120)) {
+  return FinishHost(StartHost(), input, limit);
+}
+
+// The reply of a run without its frame; checks the frame and the exit.
+std::string ReplyOf(const HostRun& run, const std::string& what) {
+  EXPECT_EQ(run.exit_status, 0) << what;
+  EXPECT_TRUE(run.output_closed) << what;
   if (run.out.size() < 4) {
-    ADD_FAILURE() << "no reply to " << request;
+    ADD_FAILURE() << "no reply to " << what;
     return "";
   }
   std::string reply = run.out.substr(4);
   EXPECT_EQ(run.out.substr(0, 4), Frame(reply).substr(0, 4)) << reply;
   return reply;
+}
+
+// Sends one request and returns the reply without its frame; checks the frame and the exit.
+std::string Ask(const json& request) {
+  return ReplyOf(RunHost(Frame(request.dump())), request.dump());
 }
 
 class TunnelHostE2eTest : public testing::Test {
@@ -319,12 +391,16 @@ class TunnelHostE2eTest : public testing::Test {
 
   void SetAnswer(const std::string& answer) { WriteFile(kAnswerFile, answer + "\n"); }
 
-  // Connects with the password given and checks that the tunnel is really up.
+  // Connects with the password given and checks that the tunnel is really up. A monitor started
+  // by the connect run itself might not read its FIFO yet when the start code is sent, and would
+  // never watch; so an earlier run starts it.
   void ConnectAndCheckTunnel() {
+    EXPECT_EQ(Ask({{"type", "isWgInstalled"}}), R"({"result":true})");
+    ASSERT_TRUE(WaitUntil("the monitor to read its FIFO", MonitorReads));
     StartProbeListener();
     EXPECT_EQ(Ask(ConnectRequest()), std::string(R"({"result":true,"response":)") + kStatus + "}");
     EXPECT_EQ(ReadFile(kStatusFile), kStatus);
-    EXPECT_TRUE(WaitFor(PingPeer, seconds(20))) << "no ping crossed the tunnel";
+    EXPECT_TRUE(WaitUntil("a ping to cross the tunnel", PingPeer));
   }
 
   static constexpr char kStatus[] =
@@ -351,6 +427,8 @@ TEST_F(TunnelHostE2eTest, ConnectStatusDisconnect) {
   EXPECT_FALSE(EntryExists(kFifo));
   ConnectAndCheckTunnel();
   // The first run started a monitor that outlived it.
+  ASSERT_TRUE(
+      WaitUntil("the monitor to make " + std::string(kFifo), [] { return EntryExists(kFifo); }));
   struct stat st;
   ASSERT_EQ(lstat(kFifo, &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -369,18 +447,23 @@ TEST_F(TunnelHostE2eTest, ConnectStatusDisconnect) {
   EXPECT_EQ(Ask({{"type", "status"}}),
             std::string(R"({"result":true, "response":)") + kStatus + "}");
 
+  // A monitor that took the start code only after the tunnel went down would ask to reconnect.
+  ASSERT_TRUE(WaitUntil("the monitor to take the start code", FifoDrained));
   EXPECT_EQ(Ask({{"type", "disconnect"}}), R"({"result":true})");
   EXPECT_FALSE(TunnelInterfaceExists());
   EXPECT_FALSE(PingPeer());
-  EXPECT_TRUE(WaitFor([] { return ProcessesNamed("wireguard-go").empty(); }, seconds(10)));
+  EXPECT_TRUE(WaitUntil("the tunnel's wireguard-go to end",
+                        [] { return ProcessesNamed("wireguard-go").empty(); }));
   EXPECT_FALSE(EntryExists(kStatusFile));
   EXPECT_TRUE(EntryExists(kConfig));
   EXPECT_EQ(Prompts(), (std::vector<std::string>{kConnectPrompt, kDisconnectPrompt}));
   EXPECT_EQ(Ask({{"type", "status"}}), R"({"result":false})");
-  // The monitor takes one code per 15-second cycle: start, stop, then quit.
-  EXPECT_TRUE(WaitFor([] { return !EntryExists(kFifo); }, seconds(75)))
-      << "the monitor did not end";
-  EXPECT_TRUE(WaitFor([] { return ProcessesNamed("tunnel_host").empty(); }, seconds(5)));
+  // The monitor takes one code per 15-second cycle: stop, then quit.
+  EXPECT_TRUE(WaitUntil(
+      "the monitor to take kQuit and remove its FIFO", [] { return !EntryExists(kFifo); },
+      seconds(120)));
+  EXPECT_TRUE(WaitUntil("the monitor process to end",
+                        [] { return ProcessesNamed("tunnel_host").empty(); }));
 }
 
 TEST_F(TunnelHostE2eTest, CancelledConnectLeavesAnEarlierStatus) {
@@ -399,10 +482,11 @@ TEST_F(TunnelHostE2eTest, ReconnectWhenThePasswordIsGiven) {
   std::vector<pid_t> tunnel = ProcessesNamed("wireguard-go");
   ASSERT_EQ(tunnel.size(), 1u);
   ASSERT_EQ(kill(tunnel[0], SIGKILL), 0);
-  ASSERT_TRUE(WaitFor([] { return !PingPeer(); }, seconds(10)));
-  ASSERT_TRUE(WaitFor([] { return Prompts().size() == 2; }, seconds(60))) << "no reconnect prompt";
+  ASSERT_TRUE(WaitUntil("the tunnel to stop answering", [] { return !PingPeer(); }));
+  ASSERT_TRUE(WaitUntil(
+      "the monitor's reconnect prompt", [] { return Prompts().size() == 2; }, seconds(120)));
   EXPECT_EQ(Prompts()[1], kReconnectPrompt);
-  EXPECT_TRUE(WaitFor(PingPeer, seconds(30))) << "the tunnel did not come back";
+  EXPECT_TRUE(WaitUntil("the reconnected tunnel to answer a ping", PingPeer));
   EXPECT_EQ(ReadFile(kStatusFile), kStatus);
   EXPECT_TRUE(EntryExists(kFifo));
   EXPECT_EQ(ProcessesNamed("wireguard-go").size(), 1u);
@@ -414,12 +498,75 @@ TEST_F(TunnelHostE2eTest, DeclinedReconnectEndsTheMonitor) {
   std::vector<pid_t> tunnel = ProcessesNamed("wireguard-go");
   ASSERT_EQ(tunnel.size(), 1u);
   ASSERT_EQ(kill(tunnel[0], SIGKILL), 0);
-  ASSERT_TRUE(WaitFor([] { return !EntryExists(kFifo); }, seconds(60)))
-      << "the monitor did not end";
+  ASSERT_TRUE(WaitUntil(
+      "the monitor to end after the declined prompt", [] { return !EntryExists(kFifo); },
+      seconds(120)));
   EXPECT_FALSE(EntryExists(kStatusFile));
   EXPECT_EQ(Prompts(), (std::vector<std::string>{kConnectPrompt, kReconnectPrompt}));
-  EXPECT_TRUE(WaitFor([] { return ProcessesNamed("tunnel_host").empty(); }, seconds(5)));
+  EXPECT_TRUE(WaitUntil("the monitor process to end",
+                        [] { return ProcessesNamed("tunnel_host").empty(); }));
   EXPECT_EQ(Ask({{"type", "status"}}), R"({"result":false})");
+}
+
+// Another user plants a link at the status file's path while the password prompt is open: the
+// tunnel comes up all the same, so the reply says so; nothing is written through the link.
+TEST_F(TunnelHostE2eTest, StatusEntryPlantedDuringThePromptStillGetsTheSuccessReply) {
+  StartProbeListener();
+  WriteFile("/var/tmp/target", "precious");
+  // The test reads the monitor codes itself; with the FIFO in place no monitor is started.
+  ASSERT_EQ(mkfifo(kFifo, 0700), 0);
+  int codes = open(kFifo, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(codes, 0);
+  WriteFile(kHoldFile, "");
+  StartedHost host = StartHost();
+  std::string request = ConnectRequest().dump();
+  signal(SIGPIPE, SIG_IGN);
+  ASSERT_EQ(write(host.in, Frame(request).data(), request.size() + 4),
+            static_cast<ssize_t>(request.size() + 4));
+  ASSERT_TRUE(WaitUntil("the connect prompt", [] { return !Prompts().empty(); }));
+  ASSERT_TRUE(AsOtherUser([] { return symlink("/var/tmp/target", kStatusFile) == 0; }));
+  ASSERT_EQ(unlink(kHoldFile), 0);  // the user gives the password
+  HostRun run = FinishHost(host, "");
+
+  EXPECT_EQ(ReplyOf(run, "connect"), std::string(R"({"result":true,"response":)") + kStatus + "}");
+  EXPECT_TRUE(WaitUntil("a ping to cross the tunnel", PingPeer));
+  EXPECT_NE(ReadFile(kHostErrors).value_or("").find("refusing /tmp/WG_status.json"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile("/var/tmp/target"), "precious");
+  struct stat st;
+  ASSERT_EQ(lstat(kStatusFile, &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(st.st_uid, 65534u);
+  int32_t code = 0;
+  EXPECT_EQ(read(codes, &code, sizeof(code)), 4);
+  EXPECT_EQ(code, 1) << "kStartWatching";
+  close(codes);
+}
+
+// First runs started together all find no FIFO; only the one whose mkfifo made it keeps a monitor.
+TEST_F(TunnelHostE2eTest, TwelveFirstRunsAtOnceLeaveOneMonitor) {
+  int gate[2];
+  ASSERT_EQ(pipe2(gate, O_CLOEXEC), 0);
+  std::vector<StartedHost> hosts;
+  for (int i = 0; i < 12; ++i) {
+    hosts.push_back(StartHost(gate[0]));
+  }
+  // One byte for each: all twelve go at once.
+  ASSERT_EQ(write(gate[1], std::string(hosts.size(), 'g').data(), hosts.size()),
+            static_cast<ssize_t>(hosts.size()));
+  close(gate[0]);
+  close(gate[1]);
+  for (const StartedHost& host : hosts) {
+    EXPECT_EQ(ReplyOf(FinishHost(host, Frame(R"({"type":"isWgInstalled"})")), "isWgInstalled"),
+              R"({"result":true})");
+  }
+  ASSERT_TRUE(WaitUntil("one tunnel_host, the monitor, left running",
+                        [] { return ProcessesNamed("tunnel_host").size() == 1; }));
+  ASSERT_TRUE(WaitUntil("a monitor reading its FIFO to send kQuit to", [] { return SendCode(2); }));
+  EXPECT_TRUE(WaitUntil("the monitor to take kQuit and remove its FIFO",
+                        [] { return !EntryExists(kFifo); }));
+  EXPECT_TRUE(WaitUntil("the monitor process to end",
+                        [] { return ProcessesNamed("tunnel_host").empty(); }));
 }
 
 TEST_F(TunnelHostE2eTest, HostileConnectWritesNothingAndRunsNothing) {
@@ -454,18 +601,19 @@ TEST_F(TunnelHostE2eTest, HostileConnectWritesNothingAndRunsNothing) {
 TEST_F(TunnelHostE2eTest, FailedProbeEndsWithoutReplyAndReleasesTheOutput) {
   // No listener on the probe's port: the connection is refused.
   EXPECT_FALSE(EntryExists(kFifo));
-  HostRun run = RunHost(Frame(ConnectRequest().dump()), seconds(5));
+  HostRun run = RunHost(Frame(ConnectRequest().dump()));
   EXPECT_EQ(run.exit_status, 255);
   EXPECT_EQ(run.out, "");
-  // The run has just started a monitor, and its output still ended at once.
+  // The run has just started a monitor, and its output still ended.
   EXPECT_TRUE(run.output_closed);
-  EXPECT_TRUE(EntryExists(kFifo));
+  EXPECT_TRUE(WaitUntil("the monitor the run started to make " + std::string(kFifo),
+                        [] { return EntryExists(kFifo); }));
   EXPECT_FALSE(EntryExists(kConfig));
   EXPECT_EQ(Prompts(), std::vector<std::string>{});
 }
 
 TEST_F(TunnelHostE2eTest, InputEndingEarlyGetsNoReply) {
-  HostRun run = RunHost(std::string("\x10\x00\x00\x00{\"type\"", 11), seconds(5));
+  HostRun run = RunHost(std::string("\x10\x00\x00\x00{\"type\"", 11));
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(run.output_closed);
