@@ -60,6 +60,25 @@ bool DrainAvailable(int fd, std::string* output) {
   }
 }
 
+// Starts `argv` with its standard output, and with `with_error` its standard error too, on a new
+// pipe; answers the pipe's read end, or -1 when the child could not be started.
+int LaunchIntoPipe(const std::vector<std::string>& argv, bool with_error, Process* process) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0)
+    return -1;
+  LaunchOptions options;
+  options.fds_to_remap = {{fds[1], STDOUT_FILENO}};
+  if (with_error)
+    options.fds_to_remap.push_back({fds[1], STDERR_FILENO});
+  *process = LaunchProcess(argv, options);
+  ::close(fds[1]);
+  if (!process->IsValid()) {
+    ::close(fds[0]);
+    return -1;
+  }
+  return fds[0];
+}
+
 }  // namespace
 
 Process& Process::operator=(Process&& other) noexcept {
@@ -207,66 +226,52 @@ Process LaunchProcess(const std::vector<std::string>& argv, const LaunchOptions&
 bool GetAppOutputWithExitCode(const std::vector<std::string>& argv,
                               std::string* output,
                               int* exit_code) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0)
+  Process process;
+  const int pipe = LaunchIntoPipe(argv, /*with_error=*/false, &process);
+  if (pipe < 0)
     return false;
-  LaunchOptions options;
-  options.fds_to_remap = {{fds[1], STDOUT_FILENO}};
-  Process process = LaunchProcess(argv, options);
-  ::close(fds[1]);
-  if (!process.IsValid()) {
-    ::close(fds[0]);
-    return false;
-  }
   output->clear();
   char buffer[4096];
   for (;;) {
-    const ssize_t got = ::read(fds[0], buffer, sizeof(buffer));
+    const ssize_t got = ::read(pipe, buffer, sizeof(buffer));
     if (got < 0 && errno == EINTR)
       continue;
     if (got <= 0)
       break;
     output->append(buffer, static_cast<size_t>(got));
   }
-  ::close(fds[0]);
+  ::close(pipe);
   return process.WaitForExit(exit_code);
 }
 
 bool GetAppOutputAndErrorWithExitCode(const std::vector<std::string>& argv,
                                       std::string* output,
                                       int* exit_code) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0)
+  Process process;
+  const int pipe = LaunchIntoPipe(argv, /*with_error=*/true, &process);
+  if (pipe < 0)
     return false;
-  LaunchOptions options;
-  options.fds_to_remap = {{fds[1], STDOUT_FILENO}, {fds[1], STDERR_FILENO}};
-  Process process = LaunchProcess(argv, options);
-  ::close(fds[1]);
-  if (!process.IsValid()) {
-    ::close(fds[0]);
-    return false;
-  }
   output->clear();
-  ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  ::fcntl(pipe, F_SETFL, O_NONBLOCK);
   // The child was not reaped yet, so its pid still names it.
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, process.Pid(), 0));
   for (;;) {
-    pollfd entries[2] = {{fds[0], POLLIN, 0}, {pidfd, POLLIN, 0}};
+    pollfd entries[2] = {{pipe, POLLIN, 0}, {pidfd, POLLIN, 0}};
     const int ready = ::poll(entries, pidfd >= 0 ? 2 : 1, -1);
     if (ready < 0 && errno == EINTR)
       continue;
     if (ready < 0)
       break;
-    if (entries[0].revents != 0 && !DrainAvailable(fds[0], output))
+    if (entries[0].revents != 0 && !DrainAvailable(pipe, output))
       break;  // the end of the output
     if (pidfd >= 0 && entries[1].revents != 0) {
-      DrainAvailable(fds[0], output);
+      DrainAvailable(pipe, output);
       break;
     }
   }
   if (pidfd >= 0)
     ::close(pidfd);
-  ::close(fds[0]);
+  ::close(pipe);
   return process.WaitForExit(exit_code);
 }
 
