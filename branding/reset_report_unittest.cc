@@ -24,8 +24,9 @@ TEST(ResetReportTest, Rows) {
     EXPECT_EQ(rows[0].label, ResetReportLabel::kProductName) << c.name;
     for (size_t i = 0; i < rows.size(); ++i)
       EXPECT_EQ(rows[i].value, c.expected_values[i]) << c.name << " row " << i;
-    if (rows.size() > 1)
+    if (rows.size() > 1) {
       EXPECT_EQ(rows[1].label, ResetReportLabel::kShortcuts) << c.name;
+    }
   }
 }
 

@@ -82,3 +82,13 @@ add_custom_target(velmora_last_change_header
 add_library(velmora_build_values INTERFACE)
 target_include_directories(velmora_build_values INTERFACE "${_settings_dir}")
 add_dependencies(velmora_build_values velmora_last_change_header)
+
+# Each product web page is an https address of scheme and host only; the pages' plain forms take it
+# as it stands.
+foreach(_page HELP_CENTER ACCOUNT_SIGN_IN ACCOUNT_MANAGEMENT PASSWORD_MANAGER ACTIVITY HOME_PAGE)
+  if(NOT VELMORA_${_page}_URL MATCHES "^https://[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$")
+    message(FATAL_ERROR
+            "VELMORA_${_page}_URL must be https:// and a host, nothing after it: "
+            "\"${VELMORA_${_page}_URL}\"")
+  endif()
+endforeach()

@@ -87,8 +87,8 @@ void ReportBrandingStartup(const BrandingStartup& startup, std::ostream& report)
   else
     report << "none";
   report << '\n';
-  report << "  user agent:           \"" << startup.user_agent << "\"\n";
-  report << "  safe storage:         ";
+  report << "  user agent: \"" << startup.user_agent << "\"\n";
+  report << "  safe storage: ";
   switch (startup.safe_storage) {
     case branding::KeychainPasswordResult::Source::kCreated:
       report << "created";

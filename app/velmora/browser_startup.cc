@@ -14,6 +14,7 @@
 #include "app/velmora/browser_updater_startup.h"
 #include "app/velmora/initial_preferences.h"
 #include "app/velmora/open_address.h"
+#include "app/velmora/product_web_pages_registration.h"
 #include "app/velmora/scheme_alias_registration.h"
 #include "branding/app_preferences.h"
 #include "branding/bundle_identity.h"
@@ -79,6 +80,7 @@ void RegisterProduct() {
   InstallSchemeAlias();
   SetUpUrlPlatform();
   RegisterBrandingPoints();
+  RegisterProductWebPages();
 }
 
 std::string Present(const std::filesystem::path& path) {

@@ -10,6 +10,7 @@
 #include "platform/browser/autocomplete_scheme_classifier.h"
 #include "platform/browser/browser_navigator.h"
 #include "platform/browser/location_bar_model.h"
+#include "platform/browser/webui_pages.h"
 #include "platform/content/url_data_source.h"
 #include "platform/url/gurl.h"
 #include "platform/url/url_constants.h"
@@ -24,6 +25,7 @@ constexpr int kNotAnAddressStatus = 2;
 struct OpenedPage {
   GURL loaded_url;
   GURL virtual_url;
+  content::BrowserContext* profile;
 };
 
 using Lines = std::vector<std::string>;
@@ -62,16 +64,32 @@ void PageTextStep(const OpenedPage& page, Lines* lines) {
   }
 }
 
+// A WebUI page whose data source the product fills: the resource that answers the request, named
+// by its path (the bare address by the row it maps to), and the number of load-time strings.
+void WebUIPageStep(const OpenedPage& page, Lines* lines) {
+  const content::WebUIDataSourceImpl* source =
+      chrome::CreateWebUIPage(page.loaded_url, page.profile);
+  if (!source)
+    return;
+  if (const std::optional<int> id = source->ResourceIdForUrl(page.loaded_url)) {
+    std::string path = page.loaded_url.path().substr(1);
+    if (path.empty()) {
+      const std::vector<std::string> paths = source->PathsForResource(*id);
+      if (!paths.empty())
+        path = paths.front();
+    }
+    lines->push_back("served: " + path + " (resource " + std::to_string(*id) + ")");
+  }
+  lines->push_back("strings: " + std::to_string(source->localized_strings().size()));
+}
+
 void KillPageStep(const OpenedPage& page, Lines* lines) {
   if (branding::IsBrowserKillPageUrl(page.loaded_url))
     lines->push_back("kill page: yes");
 }
 
 constexpr void (*kReportSteps[])(const OpenedPage&, Lines*) = {
-    &NavigatesToStep,
-    &LocationBarStep,
-    &PageTextStep,
-    &KillPageStep,
+    &NavigatesToStep, &LocationBarStep, &PageTextStep, &WebUIPageStep, &KillPageStep,
 };
 
 // The location bar's Enter: only text with a scheme that classifies as an address navigates.
@@ -89,7 +107,7 @@ std::optional<OpenedPage> TypeAndEnter(std::string_view text, content::BrowserCo
   chrome::Navigate(&params);
   if (!params.navigated || !params.loaded_url.is_valid())
     return std::nullopt;
-  return OpenedPage{params.loaded_url, params.virtual_url};
+  return OpenedPage{params.loaded_url, params.virtual_url, profile};
 }
 
 }  // namespace

@@ -19,9 +19,11 @@ struct OpenAddressReport {
 };
 
 // Classifies `text` by its typed scheme, navigates in `profile` and reports, one entry per line:
-// "navigates to: URL", "location bar: TEXT", for an about page ("page:" and its text), and
-// "kill page: yes" for a kill page. Text that is not an address gives the one line
-// "not an address" and status 2. InstallSchemeAlias and SetUpUrlPlatform must have run.
+// "navigates to: URL", "location bar: TEXT", for an about page ("page:" and its text), for a
+// WebUI page whose data source the product fills ("served: PATH (resource ID)" when a resource
+// answers, and "strings: N"), and "kill page: yes" for a kill page. Text that is not an address
+// gives the one line "not an address" and status 2. InstallSchemeAlias, SetUpUrlPlatform and
+// RegisterProductWebPages must have run.
 OpenAddressReport OpenAddress(std::string_view text, content::BrowserContext* profile);
 
 // Writes each line followed by a newline.

@@ -1,4 +1,5 @@
-// ASCII case and character tests on UTF-8 and UTF-16 texts; other characters pass unchanged.
+// ASCII case, character and hexadecimal-digit tests on UTF-8 and UTF-16 texts; other characters pass
+// unchanged.
 #ifndef PLATFORM_BASE_STRING_UTIL_H_
 #define PLATFORM_BASE_STRING_UTIL_H_
 
@@ -16,6 +17,17 @@ inline char16_t ToLowerASCII(char16_t c) {
 std::string ToLowerASCII(std::string_view text);
 
 bool IsStringASCII(std::string_view text);
+
+// The value of one hexadecimal digit of either case, or -1 when `c` is none.
+inline int HexDigitToInt(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
 
 // Whether `text` begins with `prefix`, with A-Z and a-z taken as equal.
 bool StartsWithIgnoringASCIICase(std::u16string_view text, std::u16string_view prefix);

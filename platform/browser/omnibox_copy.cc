@@ -1,5 +1,6 @@
 #include "platform/browser/omnibox_copy.h"
 
+#include "platform/base/string_util.h"
 #include "platform/base/utf_string_conversions.h"
 
 namespace chrome {
@@ -10,22 +11,12 @@ void (*g_copied_url_hook)(GURL*) = nullptr;
 constexpr char kDistillerScheme[] = "chrome-distiller";
 constexpr char kArticleParameter[] = "url=";
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 std::string Unescape(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-        HexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+    if (text[i] == '%' && i + 2 < text.size() && base::HexDigitToInt(text[i + 1]) >= 0 &&
+        base::HexDigitToInt(text[i + 2]) >= 0) {
+      out += static_cast<char>(base::HexDigitToInt(text[i + 1]) * 16 + base::HexDigitToInt(text[i + 2]));
       i += 2;
     } else {
       out += text[i];

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/string_util.h"
+
 namespace client_update_protocol {
 namespace {
 
@@ -27,23 +29,13 @@ std::string Hex(std::string_view bytes) {
   return text;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 std::optional<std::string> FromHex(std::string_view text) {
   if (text.size() % 2 != 0)
     return std::nullopt;
   std::string bytes;
   for (size_t i = 0; i < text.size(); i += 2) {
-    const int high = HexDigit(text[i]);
-    const int low = HexDigit(text[i + 1]);
+    const int high = base::HexDigitToInt(text[i]);
+    const int low = base::HexDigitToInt(text[i + 1]);
     if (high < 0 || low < 0)
       return std::nullopt;
     bytes += static_cast<char>(high * 16 + low);

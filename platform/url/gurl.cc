@@ -11,10 +11,6 @@
 
 namespace {
 
-bool IsHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 void AppendEscaped(unsigned char c, std::string* out) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   *out += '%';
@@ -33,7 +29,8 @@ std::string EscapeForParser(std::string_view text, bool keep_brackets) {
     const auto c = static_cast<unsigned char>(text[i]);
     const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     if (c == '%') {
-      if (i + 2 < text.size() && IsHexDigit(text[i + 1]) && IsHexDigit(text[i + 2]))
+      if (i + 2 < text.size() && base::HexDigitToInt(text[i + 1]) >= 0 &&
+          base::HexDigitToInt(text[i + 2]) >= 0)
         out += '%';
       else
         out += "%25";

@@ -31,7 +31,7 @@ constexpr char kFendixId[] = "baennaeaeomkgklfhdmphbcfogipgapa";
 constexpr char kWelcome[] =
     "chrome-extension://kdhbopamfigenclphjaoeomlbcnkfhdi/tavron/index.html#/welcome";
 constexpr char kUserAgentLine[] =
-    "  user agent:           \"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 "
+    "  user agent: \"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 "
     "(KHTML, like Gecko) Chrome/129.0.0.0 Velmora Safari/537.36 \"\n";
 
 mode_t ModeOf(const std::filesystem::path& path) {
@@ -168,7 +168,7 @@ TEST_F(BrowserShellTest, FirstAndSecondRun) {
   EXPECT_NE(first.out.find("  default search engine: Presearch (id 88)\n"), std::string::npos)
       << first.out;
   EXPECT_NE(first.out.find(kUserAgentLine), std::string::npos) << first.out;
-  EXPECT_NE(first.out.find("  safe storage:         created\n"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("  safe storage: created\n"), std::string::npos) << first.out;
   // One item in a private file of a private folder; its password is shown nowhere.
   const std::vector<std::vector<std::string>> items = KeychainItems();
   ASSERT_EQ(items.size(), 1u);
@@ -189,7 +189,7 @@ TEST_F(BrowserShellTest, FirstAndSecondRun) {
   RunResult second = RunBrowser();
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_NE(second.out.find("started: not the first run"), std::string::npos) << second.out;
-  EXPECT_NE(second.out.find("  safe storage:         found\n"), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("  safe storage: found\n"), std::string::npos) << second.out;
   EXPECT_EQ(KeychainItems(), items);
   EXPECT_EQ(second.out.find(password_text), std::string::npos);
   EXPECT_EQ(base::ReadFileToString(manifest), std::string(kManifest));
@@ -248,7 +248,7 @@ TEST_F(BrowserShellTest, SearchOverridesAndKeychainErrors) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("  default search engine: Mine (id 501)\n"), std::string::npos)
       << result.out;
-  EXPECT_NE(result.out.find("  safe storage:         unavailable (-25295)\n"), std::string::npos)
+  EXPECT_NE(result.out.find("  safe storage: unavailable (-25295)\n"), std::string::npos)
       << result.out;
   EXPECT_NE(result.err.find("Keychain lookup failed: -25295"), std::string::npos) << result.err;
   EXPECT_EQ(base::ReadFileToString(Keychain()), std::string("not a keychain"));
@@ -260,8 +260,7 @@ TEST_F(BrowserShellTest, HeadlessShellUsesNoKeychainFile) {
     RunResult result = Run(VELMORA_HEADLESS_SHELL_PATH,
                            {"--headless", "--user-data-dir=" + (root_ / "h").string()});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find("  safe storage:         created\n"), std::string::npos)
-        << result.out;
+    EXPECT_NE(result.out.find("  safe storage: created\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find(" HeadlessChrome/129.0.0.0 Velmora Safari/537.36 \"\n"),
               std::string::npos)
         << result.out;
@@ -458,8 +457,9 @@ TEST_F(BrowserShellTest, OpenAddress) {
     RunResult result = RunBrowser({std::string("--open=") + c.typed});
     EXPECT_EQ(result.status, c.status) << c.typed << "\n" << result.err;
     EXPECT_EQ(result.out.substr(0, std::string(c.head).size()), c.head) << c.typed;
-    if (c.status != 0)
+    if (c.status != 0) {
       EXPECT_EQ(result.out, c.head) << c.typed;
+    }
   }
 
   // The page text follows its line whole; the shell reports a kill page and keeps running.
@@ -475,6 +475,37 @@ TEST_F(BrowserShellTest, OpenAddress) {
   RunResult credits = RunBrowser({"--open=velmora://credits"});
   EXPECT_NE(credits.out.find("<a href='chrome://terms/'>chrome://terms</a>"), std::string::npos)
       << credits.out;
+}
+
+// The WebUI pages whose data sources the product fills: the resource that answers and the number
+// of load-time strings.
+TEST_F(BrowserShellTest, OpenWebUIPage) {
+  LayOutApp({{"CFBundleIdentifier", std::string("com.example.VelmoraTest")}});
+  const struct {
+    const char* typed;
+    const char* tail;  // the output after the location-bar line
+  } cases[] = {
+      {"chrome://new-tab-page/", "served: new_tab_page.html (resource 20859)\nstrings: 0\n"},
+      {"chrome://new-tab-page/index.html", "served: index.html (resource 20868)\nstrings: 0\n"},
+      {"velmora://new-tab-page/icons/rarazo.png",
+       "served: icons/rarazo.png (resource 20851)\nstrings: 0\n"},
+      {"velmora://new-tab-page/main.js?v=1", "served: main.js (resource 20866)\nstrings: 0\n"},
+      {"chrome://new-tab-page/missing.js", "strings: 0\n"},
+      {"velmora://settings", "strings: 49\n"},
+      {"velmora://password-manager", "strings: 10\n"},
+      {"velmora://extensions", "strings: 2\n"},
+      {"velmora://downloads", "strings: 1\n"},
+      {"velmora://access-code-cast", "strings: 1\n"},
+      {"velmora://history", ""},
+  };
+  for (const auto& c : cases) {
+    RunResult result = RunBrowser({std::string("--open=") + c.typed});
+    ASSERT_EQ(result.status, 0) << c.typed << "\n" << result.err;
+    const size_t location = result.out.find("location bar: ");
+    ASSERT_NE(location, std::string::npos) << result.out;
+    const size_t tail = result.out.find('\n', location) + 1;
+    EXPECT_EQ(result.out.substr(tail), c.tail) << c.typed;
+  }
 }
 
 }  // namespace
