@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/velmora/branding_startup.h"
+#include "app/velmora/browser_updater_startup.h"
 #include "app/velmora/initial_preferences.h"
 #include "app/velmora/open_address.h"
 #include "app/velmora/product_web_pages_registration.h"
@@ -160,6 +161,7 @@ int RunBrowserStartup(const base::CommandLine& command_line,
     return opened.exit_status;
   }
   const BrandingStartup branding_startup = RunBrandingStartup(profile->GetPrefs());
+  const UpdaterStartup updater = RunBrowserUpdaterSteps(command_line);
 
   std::ostringstream report;
   report << branding::kProductName << ' ' << branding::kVersion
@@ -199,6 +201,7 @@ int RunBrowserStartup(const base::CommandLine& command_line,
                                   : privacy_tabs.front().url.spec())
          << '\n';
   ReportBrandingStartup(branding_startup, report);
+  report << UpdaterReportLines(updater);
   const std::string text = report.str();
   std::fwrite(text.data(), 1, text.size(), out);
   std::fflush(out);

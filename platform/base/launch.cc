@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <thread>
 
 #include "platform/base/monotonic_time.h"
 
@@ -37,6 +38,45 @@ bool TryReap(pid_t pid, int* exit_code) {
   if (exit_code)
     *exit_code = ExitCodeFromStatus(status);
   return true;
+}
+
+void AppendUpTo(std::string* output, const char* data, size_t size) {
+  if (output->size() < kMaxAppOutput)
+    output->append(data, std::min(size, kMaxAppOutput - output->size()));
+}
+
+// Reads what the pipe holds now; false at its end or on an error other than EAGAIN.
+bool DrainAvailable(int fd, std::string* output) {
+  char buffer[8192];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+    if (got > 0) {
+      AppendUpTo(output, buffer, static_cast<size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR)
+      continue;
+    return got < 0 && errno == EAGAIN;
+  }
+}
+
+// Starts `argv` with its standard output, and with `with_error` its standard error too, on a new
+// pipe; answers the pipe's read end, or -1 when the child could not be started.
+int LaunchIntoPipe(const std::vector<std::string>& argv, bool with_error, Process* process) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0)
+    return -1;
+  LaunchOptions options;
+  options.fds_to_remap = {{fds[1], STDOUT_FILENO}};
+  if (with_error)
+    options.fds_to_remap.push_back({fds[1], STDERR_FILENO});
+  *process = LaunchProcess(argv, options);
+  ::close(fds[1]);
+  if (!process->IsValid()) {
+    ::close(fds[0]);
+    return -1;
+  }
+  return fds[0];
 }
 
 }  // namespace
@@ -110,6 +150,17 @@ void Process::Terminate() {
   pid_ = -1;
 }
 
+void Process::ReapWhenExited() {
+  if (!IsValid())
+    return;
+  std::thread([pid = pid_] {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  pid_ = -1;
+}
+
 Process LaunchProcess(const std::vector<std::string>& argv, const LaunchOptions& options) {
   if (argv.empty()) {
     errno = EINVAL;
@@ -175,28 +226,52 @@ Process LaunchProcess(const std::vector<std::string>& argv, const LaunchOptions&
 bool GetAppOutputWithExitCode(const std::vector<std::string>& argv,
                               std::string* output,
                               int* exit_code) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0)
+  Process process;
+  const int pipe = LaunchIntoPipe(argv, /*with_error=*/false, &process);
+  if (pipe < 0)
     return false;
-  LaunchOptions options;
-  options.fds_to_remap = {{fds[1], STDOUT_FILENO}};
-  Process process = LaunchProcess(argv, options);
-  ::close(fds[1]);
-  if (!process.IsValid()) {
-    ::close(fds[0]);
-    return false;
-  }
   output->clear();
   char buffer[4096];
   for (;;) {
-    const ssize_t got = ::read(fds[0], buffer, sizeof(buffer));
+    const ssize_t got = ::read(pipe, buffer, sizeof(buffer));
     if (got < 0 && errno == EINTR)
       continue;
     if (got <= 0)
       break;
     output->append(buffer, static_cast<size_t>(got));
   }
-  ::close(fds[0]);
+  ::close(pipe);
+  return process.WaitForExit(exit_code);
+}
+
+bool GetAppOutputAndErrorWithExitCode(const std::vector<std::string>& argv,
+                                      std::string* output,
+                                      int* exit_code) {
+  Process process;
+  const int pipe = LaunchIntoPipe(argv, /*with_error=*/true, &process);
+  if (pipe < 0)
+    return false;
+  output->clear();
+  ::fcntl(pipe, F_SETFL, O_NONBLOCK);
+  // The child was not reaped yet, so its pid still names it.
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, process.Pid(), 0));
+  for (;;) {
+    pollfd entries[2] = {{pipe, POLLIN, 0}, {pidfd, POLLIN, 0}};
+    const int ready = ::poll(entries, pidfd >= 0 ? 2 : 1, -1);
+    if (ready < 0 && errno == EINTR)
+      continue;
+    if (ready < 0)
+      break;
+    if (entries[0].revents != 0 && !DrainAvailable(pipe, output))
+      break;  // the end of the output
+    if (pidfd >= 0 && entries[1].revents != 0) {
+      DrainAvailable(pipe, output);
+      break;
+    }
+  }
+  if (pidfd >= 0)
+    ::close(pidfd);
+  ::close(pipe);
   return process.WaitForExit(exit_code);
 }
 

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -48,6 +49,9 @@ class Process {
   bool WaitForExit(int* exit_code);
   // Kills the child (and its whole group when it leads one) with SIGKILL and reaps it.
   void Terminate();
+  // Leaves a child that still runs to itself: a background thread reaps it when it ends, so that no
+  // zombie stays. The object is invalid afterwards.
+  void ReapWhenExited();
 
  private:
   pid_t pid_ = -1;
@@ -61,6 +65,16 @@ Process LaunchProcess(const std::vector<std::string>& argv, const LaunchOptions&
 bool GetAppOutputWithExitCode(const std::vector<std::string>& argv,
                               std::string* output,
                               int* exit_code);
+
+// The most output GetAppOutputAndErrorWithExitCode keeps; the rest is read and dropped.
+inline constexpr size_t kMaxAppOutput = 1 << 20;
+
+// Runs `argv` to its end with standard output and standard error merged into *output. False when
+// it could not be started. Reading stops once the child has ended, so that a grandchild holding
+// the pipe open cannot stall the caller.
+bool GetAppOutputAndErrorWithExitCode(const std::vector<std::string>& argv,
+                                      std::string* output,
+                                      int* exit_code);
 
 // The argument vector as one line for logs, each argument as it stands, separated by spaces.
 std::string CommandLineString(const std::vector<std::string>& argv);

@@ -28,4 +28,14 @@ bool ScopedTempDir::CreateUniqueTempDir() {
   return true;
 }
 
+bool ScopedTempDir::CreateUniqueTempDirUnderPath(const std::filesystem::path& base) {
+  if (!path_.empty() || base.empty())
+    return false;
+  std::string name = (base / "scoped_dirXXXXXX").string();
+  if (mkdtemp(name.data()) == nullptr)
+    return false;
+  path_ = name;
+  return true;
+}
+
 }  // namespace base

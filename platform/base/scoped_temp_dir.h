@@ -16,6 +16,8 @@ class ScopedTempDir {
   // Makes a new folder (mode 0700) under the system's temporary folder. False when that fails or
   // when this object already holds a folder.
   bool CreateUniqueTempDir();
+  // Makes a new folder (mode 0700) named "scoped_dir" and six random characters under `base`.
+  bool CreateUniqueTempDirUnderPath(const std::filesystem::path& base);
 
   // The folder; empty before a successful CreateUniqueTempDir.
   const std::filesystem::path& GetPath() const { return path_; }

@@ -27,5 +27,25 @@ TEST(ScopedTempDirTest, MakesAPrivateFolderAndRemovesItWithItsContent) {
   EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
+TEST(ScopedTempDirTest, MakesTheFolderUnderTheGivenParent) {
+  ScopedTempDir parent;
+  ASSERT_TRUE(parent.CreateUniqueTempDir());
+  std::filesystem::path made;
+  {
+    ScopedTempDir dir;
+    ASSERT_TRUE(dir.CreateUniqueTempDirUnderPath(parent.GetPath()));
+    made = dir.GetPath();
+    EXPECT_EQ(made.parent_path(), parent.GetPath());
+    EXPECT_EQ(made.filename().string().rfind("scoped_dir", 0), 0u);
+    EXPECT_EQ(made.filename().string().size(), 16u);
+    struct stat info;
+    ASSERT_EQ(stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+  }
+  EXPECT_FALSE(std::filesystem::exists(made));
+  ScopedTempDir missing;
+  EXPECT_FALSE(missing.CreateUniqueTempDirUnderPath(parent.GetPath() / "absent"));
+}
+
 }  // namespace
 }  // namespace base

@@ -1,6 +1,7 @@
 #include "platform/mac/security/code_signing.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/err.h>
@@ -173,6 +174,13 @@ CFTypeID SecStaticCode::TypeId() const {
   return kStaticCodeTypeId;
 }
 
+SecCode::SecCode(pid_t pid, base::ScopedFD pidfd, std::string path, dev_t device, ino_t inode)
+    : SecStaticCode(std::move(path), false),
+      pid_(pid),
+      pidfd_(std::move(pidfd)),
+      device_(device),
+      inode_(inode) {}
+
 CFTypeID SecCode::TypeId() const {
   return kCodeTypeId;
 }
@@ -246,6 +254,38 @@ OSStatus SecCodeCopySelf(SecCSFlags flags, SecCodeRef* code) {
   return SecCodeCreateWithPid(getpid(), flags, code);
 }
 
+OSStatus SecCodeCopyGuestWithAuditToken(const audit_token_t& token,
+                                        SecCSFlags flags,
+                                        SecCodeRef* code) {
+  if (code == nullptr || token.pid <= 0) {
+    return errSecParam;
+  }
+  if (flags != kSecCSDefaultFlags) {
+    return errSecCSInvalidFlags;
+  }
+  if (!token.pidfd.is_valid()) {
+    return errSecCSNoSuchCode;
+  }
+  const std::string exe = "/proc/" + std::to_string(token.pid) + "/exe";
+  struct stat running;
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink(exe, error);
+  if (error || stat(exe.c_str(), &running) != 0) {
+    return errSecCSNoSuchCode;
+  }
+  // Alive after the look, so the pid still named the token's process while it was read.
+  if (!base::IsPidfdProcessAlive(token.pidfd.get())) {
+    return errSecCSNoSuchCode;
+  }
+  base::ScopedFD pidfd(fcntl(token.pidfd.get(), F_DUPFD_CLOEXEC, 0));
+  if (!pidfd.is_valid()) {
+    return errSecCSNoSuchCode;
+  }
+  *code =
+      new SecCode(token.pid, std::move(pidfd), executable.string(), running.st_dev, running.st_ino);
+  return errSecSuccess;
+}
+
 OSStatus SecRequirementCreateWithString(const std::string& text,
                                         SecCSFlags flags,
                                         SecRequirementRef* requirement) {
@@ -314,8 +354,26 @@ OSStatus SecCodeCheckValidity(SecCodeRef code, SecCSFlags flags, SecRequirementR
   if (access(("/proc/" + std::to_string(code->pid())).c_str(), F_OK) != 0) {
     return errSecCSNoSuchCode;
   }
-  return Validate(*code, kSecCSDefaultFlags,
-                  requirement != nullptr ? &requirement->requirement() : nullptr, 0);
+  if (code->pidfd() < 0) {
+    return Validate(*code, kSecCSDefaultFlags,
+                    requirement != nullptr ? &requirement->requirement() : nullptr, 0);
+  }
+  // A guest from an audit token: the file validated must be the one the process runs, before and
+  // after, and the process must still be the one that connected.
+  auto still_the_same = [code] {
+    struct stat info;
+    return base::IsPidfdProcessAlive(code->pidfd()) && stat(code->path().c_str(), &info) == 0 &&
+           info.st_dev == code->device() && info.st_ino == code->inode();
+  };
+  if (!still_the_same()) {
+    return errSecCSNoSuchCode;
+  }
+  const OSStatus status = Validate(
+      *code, kSecCSDefaultFlags, requirement != nullptr ? &requirement->requirement() : nullptr, 0);
+  if (status == errSecSuccess && !still_the_same()) {
+    return errSecCSNoSuchCode;
+  }
+  return status;
 }
 
 }  // namespace security

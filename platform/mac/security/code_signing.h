@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/peer_credentials.h"
+
 namespace security {
 
 using OSStatus = int32_t;
@@ -64,11 +66,20 @@ class SecStaticCode : public SecObject {
 class SecCode : public SecStaticCode {
  public:
   SecCode(pid_t pid, std::string path) : SecStaticCode(std::move(path), false), pid_(pid) {}
+  // The code of the process `pidfd` refers to, whose executable was the file (device, inode) at
+  // `path`. Validation holds only while that process lives and `path` is still that file.
+  SecCode(pid_t pid, base::ScopedFD pidfd, std::string path, dev_t device, ino_t inode);
   CFTypeID TypeId() const override;
   pid_t pid() const { return pid_; }
+  int pidfd() const { return pidfd_.get(); }
+  dev_t device() const { return device_; }
+  ino_t inode() const { return inode_; }
 
  private:
   pid_t pid_;
+  base::ScopedFD pidfd_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
 };
 
 class Requirement;
@@ -108,6 +119,15 @@ OSStatus SecStaticCodeCreateWithPath(const std::string& path,
 // The running code of process `pid` (this stand-in's form of a guest lookup) and of this process.
 OSStatus SecCodeCreateWithPid(pid_t pid, SecCSFlags flags, SecCodeRef* code);
 OSStatus SecCodeCopySelf(SecCSFlags flags, SecCodeRef* code);
+
+// The peer of a connection as the kernel recorded it (this stand-in's audit token).
+using audit_token_t = base::PeerCredentials;
+// The running code of the process `token` names, tied to that process by its pidfd rather than by
+// its pid, so a process that ends and hands its pid to another cannot pass as it.
+// errSecCSNoSuchCode when the token has no pidfd or its process has ended.
+OSStatus SecCodeCopyGuestWithAuditToken(const audit_token_t& token,
+                                        SecCSFlags flags,
+                                        SecCodeRef* code);
 
 OSStatus SecRequirementCreateWithString(const std::string& text,
                                         SecCSFlags flags,

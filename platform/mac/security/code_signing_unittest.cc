@@ -4,12 +4,17 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "platform/base/scoped_temp_dir.h"
 #include "platform/mac/security/trust_anchors.h"
@@ -299,6 +304,70 @@ TEST_F(CodeSigningTest, RunningCodeIsCheckedThroughItsExecutable) {
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   EXPECT_EQ(SecCodeCheckValidity(code, kSecCSDefaultFlags, requirement), errSecCSNoSuchCode);
+}
+
+// A process that connects and then runs a signed program: its code is found from the connection.
+TEST_F(CodeSigningTest, GuestFromAnAuditTokenIsTiedToItsProcessAndFile) {
+  const fs::path program = dir_ / "sleeper";
+  fs::copy_file("/bin/sleep", program);
+  Sign(program, pki_->team);
+  const fs::path socket_path = dir_ / "socket";
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket_path.c_str(), sizeof(address.sun_path) - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+      _exit(1);
+    execl(program.c_str(), "sleeper", "30", nullptr);
+    _exit(1);
+  }
+  const int accepted = accept(listener, nullptr, nullptr);
+  ASSERT_GE(accepted, 0);
+  std::optional<base::PeerCredentials> token = base::GetPeerCredentials(accepted);
+  ASSERT_TRUE(token);
+  ASSERT_EQ(token->pid, pid);
+  SecRequirementRef requirement = nullptr;
+  ASSERT_EQ(SecRequirementCreateWithString(kRequirement, kSecCSDefaultFlags, &requirement),
+            errSecSuccess);
+  ScopedSecRef<SecRequirement> owned_requirement(requirement);
+
+  // The child may still be between connect and exec; its code is the program once exec is done.
+  SecCodeRef code = nullptr;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (true) {
+    ASSERT_EQ(SecCodeCopyGuestWithAuditToken(*token, kSecCSDefaultFlags, &code), errSecSuccess);
+    if (code->path() == program.string() || std::chrono::steady_clock::now() > deadline)
+      break;
+    CFRelease(code);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ScopedSecRef<SecCode> owned_code(code);
+  ASSERT_EQ(code->path(), program.string());
+  EXPECT_EQ(SecCodeCheckValidity(code, kSecCSDefaultFlags, requirement), errSecSuccess);
+
+  // Another signed file put at the same path is not the code the process runs.
+  const fs::path other = dir_ / "other";
+  fs::copy_file("/bin/sleep", other);
+  Sign(other, pki_->team);
+  fs::rename(other, program);
+  fs::rename(other.string() + ".codesign", program.string() + ".codesign");
+  EXPECT_EQ(SecCodeCheckValidity(code, kSecCSDefaultFlags, requirement), errSecCSNoSuchCode);
+
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  SecCodeRef after = nullptr;
+  EXPECT_EQ(SecCodeCopyGuestWithAuditToken(*token, kSecCSDefaultFlags, &after), errSecCSNoSuchCode);
+  base::PeerCredentials without_pidfd;
+  without_pidfd.pid = getpid();
+  EXPECT_EQ(SecCodeCopyGuestWithAuditToken(without_pidfd, kSecCSDefaultFlags, &after),
+            errSecCSNoSuchCode);
+  close(accepted);
+  close(listener);
 }
 
 }  // namespace
