@@ -14,10 +14,10 @@
 #include "chrome/updater/updater_branding.h"
 #include "platform/base/launch.h"
 #include "platform/base/logging.h"
+#include "platform/base/path_service.h"
 #include "platform/base/regular_file.h"
 #include "platform/base/scoped_fd.h"
 #include "platform/base/thread_pool.h"
-#include "platform/mac/foundation/search_paths.h"
 
 namespace browser_updater {
 namespace {
@@ -163,12 +163,15 @@ bool InstallUpdaterFromBundle() {
 }
 
 bool SetActive() {
-  // Without a home folder nothing is marked: a shared folder such as /tmp is no place for it.
-  const std::optional<fs::path> home = foundation::HomeDirectory();
+  // The browser's home folder, as for its user data. Without one nothing is marked: a shared
+  // folder such as /tmp is no place for it.
+  fs::path home;
   const std::string app_id = UpdaterAppId();
-  if (!home || !base::IsPlainFileName(app_id))
+  if (!base::PathService::Get(base::DIR_HOME, &home) || !home.is_absolute() ||
+      !base::IsPlainFileName(app_id)) {
     return false;
-  base::ScopedFD folder(open(home->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  }
+  base::ScopedFD folder(open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   for (const char* name :
        {"Library", updater::kCompanyShortName, updater::kKeystoneName, "Actives"}) {
     if (!folder.is_valid())

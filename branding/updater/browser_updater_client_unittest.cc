@@ -50,12 +50,14 @@ class BrowserUpdaterClientTest : public testing::Test {
     home_ = root_ / "home";
     fs::create_directories(home_);
     folders_.emplace(home_, root_ / "local");
+    ASSERT_TRUE(base::PathService::Override(base::DIR_HOME, home_));
     app_ = root_ / "Velmora.app";
     SetBundleIdentifier("com.Velmora.Velmora");
   }
   void TearDown() override {
     SetInstallTimeoutForTesting(std::nullopt);
     base::PathService::RemoveOverrideForTesting(base::FILE_EXE);
+    base::PathService::RemoveOverrideForTesting(base::DIR_HOME);
     branding::ResetBundleIdentityForTesting();
   }
 
@@ -200,8 +202,8 @@ TEST_F(SetActiveTest, NothingIsMarkedOrPostedWhenTheFolderCannotBeHad) {
         fs::create_directories(home_ / "Library");
         fs::create_symlink(elsewhere, home_ / "Library/Velmora");
       },
-      // No home folder at all: the shared /tmp is no place for the marker.
-      [&] { folders_.emplace(std::nullopt, root_ / "local"); },
+      // A home folder that is not there is not made, and /tmp does not stand in for it.
+      [&] { fs::remove_all(home_); },
       // An app id that is not a plain file name.
       [&] { SetBundleIdentifier("../../escape"); },
   };
@@ -209,6 +211,7 @@ TEST_F(SetActiveTest, NothingIsMarkedOrPostedWhenTheFolderCannotBeHad) {
     fs::remove_all(home_);
     fs::create_directories(home_);
     folders_.emplace(home_, root_ / "local");
+    ASSERT_TRUE(base::PathService::Override(base::DIR_HOME, home_));
     SetBundleIdentifier("com.Velmora.Velmora");
     spoil();
     EXPECT_FALSE(SetActive());
