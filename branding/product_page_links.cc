@@ -165,6 +165,12 @@ GURL PageLinkAddress(LinkPlace place) {
   return ParsedAddress(PageLinkAt(place).page);
 }
 
+LinkPlace PageInfoSecurityDetailsPlace(int description_type) {
+  return description_type == kSafetyTipSecurityDescriptionType
+             ? LinkPlace::kPageInfoSafetyTipDetails
+             : LinkPlace::kPageInfoSecurityDetails;
+}
+
 bool OpenPageLink(LinkPlace place, const LinkContext& context) {
   const PageLink& link = PageLinkAt(place);
   const content::OpenURLParams params(PageLinkAddress(place), content::Referrer(),

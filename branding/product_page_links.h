@@ -95,6 +95,12 @@ struct LinkContext {
 // The address that the place links to (for the bubbles, also their help-page address).
 GURL PageLinkAddress(LinkPlace place);
 
+// The page-info security view's description of the safety-tip kind; every other kind's details
+// link is the connection help.
+inline constexpr int kSafetyTipSecurityDescriptionType = 3;
+// The place of the security view's details link for a description of `description_type`.
+LinkPlace PageInfoSecurityDetailsPlace(int description_type);
+
 // Opens the place's page. Answers false, opening nothing, when the opener's tab, frame, window or
 // profile is gone or not in the required state.
 bool OpenPageLink(LinkPlace place, const LinkContext& context);

@@ -179,6 +179,27 @@ TEST_F(ProductPageLinksTest, ByClickPlacesTakeTheDispositionFromTheModifierKeys)
   EXPECT_EQ(Requests()[0].disposition, D::NEW_FOREGROUND_TAB);
 }
 
+TEST_F(ProductPageLinksTest, SecurityDetailsLinkFollowsTheKindOfDescription) {
+  // Shift-click: only the safety tip's link ignores the keys.
+  const struct {
+    int description_type;
+    D disposition;
+  } kCases[] = {
+      {0, D::NEW_WINDOW},         {1, D::NEW_WINDOW}, {2, D::NEW_WINDOW},
+      {3, D::NEW_FOREGROUND_TAB}, {4, D::NEW_WINDOW},
+  };
+  for (const auto& c : kCases) {
+    recorder_.Clear();
+    LinkContext context = FullContext();
+    context.event_flags = ui::EF_SHIFT_DOWN;
+    ASSERT_TRUE(OpenPageLink(PageInfoSecurityDetailsPlace(c.description_type), context));
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(Requests()[0].url, kHelpAddress) << c.description_type;
+    EXPECT_EQ(Requests()[0].tab_id, tab_id_) << c.description_type;
+    EXPECT_EQ(Requests()[0].disposition, c.disposition) << c.description_type;
+  }
+}
+
 TEST_F(ProductPageLinksTest, OneClickSigninOpensANewWindowWhenAsked) {
   LinkContext context = FullContext();
   context.new_window = true;
