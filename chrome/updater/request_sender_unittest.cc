@@ -89,7 +89,7 @@ TEST_F(RequestSenderTest, AfterTheOwnDomainOtherServersStillGetThePlatformKey) {
 
 TEST_F(RequestSenderTest, AHostThatOnlyContainsTheDomainLabelIsAnotherServer) {
   const std::string domain = velmora::settings::kUpdateServerDomain;
-  for (const std::string host : {"update.my" + domain, domain + "x", "x" + domain + ".net"}) {
+  for (const std::string& host : {"update.my" + domain, domain + "x", "x" + domain + ".net"}) {
     const GURL url("http://" + host + ":" + std::to_string(a_.port()) + "/update");
     EXPECT_FALSE(IsInOwnUpdateServerDomain(url)) << host;
     EXPECT_EQ(Send({url}).error, 0);

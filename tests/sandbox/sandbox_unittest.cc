@@ -213,7 +213,7 @@ TEST(SandboxTest, TmpRunAndShmAreFreshAndEmpty) {
   // top folders are the only entries /tmp may show.
   std::set<std::string> tree_tops;
   const char* source_dir = getenv("VELMORA_SOURCE_DIR");
-  for (const fs::path tree : {fs::path(source_dir ? source_dir : ""), fs::current_path()}) {
+  for (const fs::path& tree : {fs::path(source_dir ? source_dir : ""), fs::current_path()}) {
     auto part = tree.begin();
     if (tree.is_absolute() && ++part != tree.end() && *part == "tmp" && ++part != tree.end())
       tree_tops.insert(part->string());
