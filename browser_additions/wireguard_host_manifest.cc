@@ -1,12 +1,9 @@
 #include "browser_additions/wireguard_host_manifest.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <string_view>
 
 #include "platform/base/file_util.h"
-#include "platform/base/logging.h"
 #include "platform/base/path_service.h"
 
 namespace velmora {
@@ -19,12 +16,10 @@ void InstallWireGuardHostManifest() {
     return;
   const std::filesystem::path manifest = user_data_dir / kWireGuardHostManifestPath;
   // Without the folder a fresh user data directory would never get the manifest, and a direct
-  // write could leave a cut file behind.
-  if (!base::CreateDirectory(manifest.parent_path()) ||
-      !base::WriteFileAtomically(
-          manifest, std::string_view(kWireGuardHostManifest, kWireGuardHostManifestSize))) {
-    LOG(ERROR) << "Failed to write the native messaging host manifest " << manifest.string() << ": "
-               << std::strerror(errno);
+  // write could leave a cut file behind. A failure goes unremarked: the next start tries again.
+  if (base::CreateDirectory(manifest.parent_path())) {
+    base::WriteFileAtomically(
+        manifest, std::string_view(kWireGuardHostManifest, kWireGuardHostManifestSize));
   }
 }
 

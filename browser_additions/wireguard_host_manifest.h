@@ -20,7 +20,7 @@ inline constexpr char kWireGuardHostManifestPath[] =
 
 // Writes the manifest into the user data directory, creating "NativeMessagingHosts" when missing
 // and replacing any earlier file whole. Does nothing without a user data directory; a failure is
-// logged once with the path and start-up goes on.
+// neither reported nor logged, and start-up goes on.
 void InstallWireGuardHostManifest();
 
 }  // namespace velmora

@@ -100,7 +100,7 @@ TEST_F(WireGuardHostManifestTest, NoUserDataDirectoryWritesNothing) {
             0);
 }
 
-TEST_F(WireGuardHostManifestTest, FailedWriteIsLoggedOnceWithPath) {
+TEST_F(WireGuardHostManifestTest, FailedWriteIsSilentAndLeavesNothingBehind) {
   ASSERT_TRUE(
       base::PathService::OverrideAndCreateIfNeeded(chrome::DIR_USER_DATA, root_, true, false));
   const std::filesystem::path folder = root_ / "NativeMessagingHosts";
@@ -116,8 +116,7 @@ TEST_F(WireGuardHostManifestTest, FailedWriteIsLoggedOnceWithPath) {
     }
     const std::vector<std::filesystem::path> before = Entries(folder);
     InstallWireGuardHostManifest();
-    ASSERT_EQ(logged_.size(), 1u);
-    EXPECT_NE(logged_[0].find(Manifest().string()), std::string::npos) << logged_[0];
+    EXPECT_TRUE(logged_.empty()) << logged_.front();
     EXPECT_EQ(Entries(folder), before);
     if (file_as_folder) {
       EXPECT_EQ(base::ReadFileToString(folder), "not a folder");

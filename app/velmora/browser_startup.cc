@@ -133,9 +133,9 @@ int RunBrowserStartup(const base::CommandLine& command_line,
   const bool first_run = !base::PathExists(sentinel);
   if (first_run && !base::WriteFile(sentinel, ""))
     std::fprintf(err, "%s: cannot write %s\n", branding::kProductName, sentinel.c_str());
+  velmora::InstallWireGuardHostManifest();
   const InitialPreferences initial_preferences =
       LoadInitialPreferences(first_run, branding::InitialPreferencesPath(), err);
-  velmora::InstallWireGuardHostManifest();
 
   extensions::ComponentLoader loader(branding::VersionedFrameworkPath() / "Resources");
   velmora::AddBuiltInExtensions(&loader, command_line, /*skip_session_components=*/false);
