@@ -4,7 +4,9 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "platform/base/scoped_temp_dir.h"
 #include "platform/mac/darwin/proc_info.h"
 #include "platform/mac/security/trust_anchors.h"
+#include "tests/support/wait.h"
 #include "tests/tools/codesign/code_signer.h"
 #include "tests/tools/codesign/test_pki.h"
 #include "velmora/product_settings.h"
@@ -741,6 +744,53 @@ INSTANTIATE_TEST_SUITE_P(Steps,
                          LauncherFailureTest,
                          testing::ValuesIn(kFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A running updater is checked as running code, which holds only while its process lives.
+TEST_F(LauncherTest, SignatureCheckOfRunningCode) {
+  struct Case {
+    const char* name;
+    const codesign_testing::SigningIdentity& identity;
+    bool ended;
+    security::OSStatus expected;
+  } cases[] = {
+      {"team", pki_->team, false, security::errSecSuccess},
+      {"other team", pki_->other_team, false, security::errSecCSReqFailed},
+      {"ended", pki_->team, true, security::errSecCSNoSuchCode},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path exe = dir_ / "running" / c.name / "VelmoraUpdater";
+    fs::create_directories(exe.parent_path());
+    fs::copy_file("/bin/sleep", exe);
+    fs::permissions(exe, fs::perms::owner_all);
+    std::string error;
+    ASSERT_TRUE(
+        codesign_testing::SignCode(exe.string(), kUpdaterBundleIdentifier, c.identity, &error))
+        << error;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execl(exe.c_str(), "VelmoraUpdater", "30", nullptr);
+      _exit(127);
+    }
+    ASSERT_TRUE(test_support::WaitUntil("the updater copy to run " + exe.string(), [&] {
+      std::error_code ignored;
+      return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ignored) == exe;
+    }));
+    security::SecCodeRef code = nullptr;
+    ASSERT_EQ(security::SecCodeCreateWithPid(pid, security::kSecCSDefaultFlags, &code),
+              security::errSecSuccess);
+    if (c.ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    EXPECT_EQ(CheckUpdaterSignature(code), c.expected);
+    security::CFRelease(code);
+    if (!c.ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+}
 
 TEST_F(LauncherTest, SignatureCheckRefusesANullObject) {
   EXPECT_EXIT(CheckUpdaterSignature(nullptr), testing::ExitedWithCode(70),
