@@ -5,9 +5,11 @@
 
 #include "branding/bundle_identity.h"
 #include "branding/product_identity.h"
+#include "branding/product_web_pages.h"
 #include "chrome/updater/privileged_helper/privileged_helper_constants.h"
 #include "chrome/updater/privileged_helper/service_protocol.h"
 #include "platform/base/logging.h"
+#include "platform/base/utf_string_conversions.h"
 #include "platform/mac/authorization/authorization.h"
 #include "platform/mac/service_management/service_management.h"
 
@@ -19,8 +21,8 @@ using updater::privileged_helper::kPrivilegedHelperName;
 }  // namespace
 
 std::string PromoteUpdaterPrompt() {
-  return std::string(branding::kProductName) +
-         " wants to set up automatic updates for all users of this computer.";
+  return base::UTF16ToUTF8(branding::InText(l10n_util::IDS_PROMOTE_AUTHENTICATION_PROMPT,
+                                            {base::UTF8ToUTF16(branding::kProductName)}));
 }
 
 // The request's answer, handed on once the connection has also ended, so that nothing of the

@@ -18,7 +18,7 @@ namespace browser_updater {
 // The answer when the helper could not be reached.
 inline constexpr int kErrorXpcConnectionFailed = -10000;
 
-// The text of the administrator prompt.
+// The text of the administrator prompt, from the resource pack, naming the product.
 std::string PromoteUpdaterPrompt();
 
 // Holds the connection to the privileged helper, opened as it is made.

@@ -16,6 +16,8 @@
 #include "platform/base/path_service.h"
 #include "platform/base/scoped_log_capture_for_testing.h"
 #include "platform/base/scoped_temp_dir.h"
+#include "platform/base/utf_string_conversions.h"
+#include "platform/l10n/l10n_util.h"
 #include "platform/mac/authorization/authorization.h"
 #include "platform/mac/bootstrap/bootstrap_names.h"
 #include "platform/mac/bundle/info_plist_writer.h"
@@ -141,14 +143,23 @@ TEST_F(HelperClientTest, RefusedAuthorizationStopsEverything) {
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
       _exit(100);
-    authorization::ScopedSecurityAgentForTesting refuse([](const std::string&) { return false; });
+    std::string shown;
+    authorization::ScopedSecurityAgentForTesting refuse([&shown](const std::string& prompt) {
+      shown = prompt;
+      return false;
+    });
     logging::ScopedLogCaptureForTesting log;
     std::optional<int> answer = 1;
     InstallHelperAndSetUpSystemUpdater(base::BindOnce(
         [](std::optional<int>* answer, std::optional<int> result) { *answer = result; }, &answer));
-    const bool ok =
-        !answer && log.lines() == std::vector<std::pair<int, std::string>>{
-                                      {0, "Could not get authorization to run as root."}};
+    // The prompt is the resource pack's, with the product's name filled in.
+    std::string pack = base::UTF16ToUTF8(
+        l10n_util::GetStringUTF16(l10n_util::IDS_PROMOTE_AUTHENTICATION_PROMPT));
+    const size_t name = pack.find("$1");
+    const bool ok = !answer &&
+                    log.lines() == std::vector<std::pair<int, std::string>>{
+                                       {0, "Could not get authorization to run as root."}} &&
+                    name != std::string::npos && shown == pack.replace(name, 2, "Velmora");
     _exit(ok ? 0 : 1);
   }
   int status = 0;

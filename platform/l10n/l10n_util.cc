@@ -116,6 +116,8 @@ const char16_t* EnglishText(MessageId id) {
     case IDS_SIGNIN_INTERCEPT_MANAGED_DISCLAIMER:
       return u"Your organization manages this profile and can see its data. <a href=\"$1\" "
              u"target=\"_blank\">Learn more</a>";
+    case IDS_PROMOTE_AUTHENTICATION_PROMPT:
+      return u"$1 wants to set up automatic updates for all users of this computer.";
   }
   return u"";
 }

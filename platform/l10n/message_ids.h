@@ -46,6 +46,8 @@ enum MessageId {
   // Sign-in interception bubble.
   IDS_SIGNIN_INTERCEPT_MANAGED_DISCLAIMER_WITH_DOMAIN,
   IDS_SIGNIN_INTERCEPT_MANAGED_DISCLAIMER,
+  // Administrator prompt for setting up updates for every user; $1 is the product's name.
+  IDS_PROMOTE_AUTHENTICATION_PROMPT,
 };
 
 }  // namespace l10n_util

@@ -62,17 +62,19 @@ std::optional<std::vector<std::string>> ListFolder(int dir) {
 }
 
 // Whether a link at `depth` folders below the copied folder's top, pointing at `target`, stays
-// inside it (its own parts may be links again; those are checked where they are).
+// inside it. Only leading ".." parts are taken: after a name, which may be a link into a deeper
+// folder, a ".." climbs from wherever that led. Links on the way down are checked where they are.
 bool StaysInside(const std::string& target, int depth) {
   if (target.empty() || target.front() == '/')
     return false;
-  int level = depth;
+  int ups = 0;
+  bool named = false;
   for (const fs::path& part : fs::path(target)) {
     if (part == "..") {
-      if (--level < 0)
+      if (named || ++ups > depth)
         return false;
     } else if (part != "." && !part.empty()) {
-      ++level;
+      named = true;
     }
   }
   return true;

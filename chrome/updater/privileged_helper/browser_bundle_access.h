@@ -31,7 +31,8 @@ std::optional<std::string> ReadValueFromPlist(int bundle,
 
 // Copies the folder `source` to the new folder `destination`, readable by its owner only: folders
 // and executables 0700, other files 0600. A link is copied as a link when it stays inside the
-// copied folder; a link out of it, or anything but folders, files and links, fails the copy.
+// copied folder, its ".." parts all at its start; any other link, or anything but folders, files
+// and links, fails the copy.
 bool CopyDir(int source, const std::filesystem::path& destination);
 
 // Gives the folder `bundle` and everything in it to `owner` and `group`, walking without following

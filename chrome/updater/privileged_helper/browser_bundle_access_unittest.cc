@@ -114,6 +114,12 @@ TEST_F(BrowserBundleAccessTest, CopyIsPrivateAndKeepsOnlyInnerLinks) {
   const std::function<void(const fs::path&)> spoilers[] = {
       [](const fs::path& app) { fs::create_symlink("/etc/passwd", app / "Contents/abs"); },
       [](const fs::path& app) { fs::create_symlink("../../..", app / "Contents/up"); },
+      // Counted by its names this stays inside, but "up" leads back to Contents/d first.
+      [](const fs::path& app) {
+        fs::create_directories(app / "Contents/d/d2");
+        fs::create_symlink("..", app / "Contents/d/d2/up");
+        fs::create_symlink("d/d2/up/../../..", app / "Contents/out");
+      },
       [](const fs::path& app) { ASSERT_EQ(mkfifo((app / "Contents/fifo").c_str(), 0600), 0); },
   };
   int index = 0;

@@ -40,11 +40,33 @@ std::string Text(plist_t node) {
   return text;
 }
 
+// The keys of `dict` in the order the list holds them.
+std::vector<std::string> Keys(plist_t dict) {
+  std::vector<std::string> keys;
+  plist_dict_iter iter = nullptr;
+  plist_dict_new_iter(dict, &iter);
+  while (true) {
+    char* key = nullptr;
+    plist_t value = nullptr;
+    plist_dict_next_item(dict, iter, &key, &value);
+    if (value == nullptr)
+      break;
+    keys.push_back(key);
+    free(key);
+  }
+  free(iter);
+  return keys;
+}
+
 TEST(EmbeddedPlistsTest, InfoPlistNamesTheHelperAndItsClients) {
   ScopedPlist info = Section("__info_plist");
   ASSERT_TRUE(info);
   ASSERT_EQ(plist_get_node_type(info.get()), PLIST_DICT);
   EXPECT_EQ(plist_dict_get_size(info.get()), 6u);
+  EXPECT_EQ(Keys(info.get()), (std::vector<std::string>{
+                                  "CFBundleIdentifier", "CFBundleInfoDictionaryVersion",
+                                  "CFBundleName", "CFBundlePackageType", "CFBundleVersion",
+                                  "SMAuthorizedClients"}));
   const std::pair<const char*, const char*> kStrings[] = {
       {"CFBundleIdentifier", "com.Velmora.Velmora.UpdaterPrivilegedHelper"},
       {"CFBundleInfoDictionaryVersion", "6.0"},
@@ -73,6 +95,8 @@ TEST(EmbeddedPlistsTest, LaunchdPlistOffersTheMachService) {
   ASSERT_TRUE(job);
   ASSERT_EQ(plist_get_node_type(job.get()), PLIST_DICT);
   EXPECT_EQ(plist_dict_get_size(job.get()), 3u);
+  EXPECT_EQ(Keys(job.get()),
+            (std::vector<std::string>{"Label", "ProgramArguments", "MachServices"}));
   EXPECT_EQ(Text(plist_dict_get_item(job.get(), "Label")),
             "com.Velmora.Velmora.UpdaterPrivilegedHelper");
   plist_t arguments = plist_dict_get_item(job.get(), "ProgramArguments");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "platform/base/scoped_log_capture_for_testing.h"
 #include "platform/base/scoped_temp_dir.h"
 #include "platform/base/test/test_files.h"
 #include "platform/mac/darwin/dirhelper.h"
@@ -85,7 +86,8 @@ class SetupSystemUpdaterTest : public testing::Test {
     const fs::path shim = updater / "Contents/Helpers/VelmoraSoftwareUpdate.bundle";
     WriteFileForTesting(shim / "Contents/Helpers/ksadmin",
                         "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + (root_ / "ksadmin.args").string() +
-                            "'\nexit " + std::to_string(layout.ksadmin_exit) + "\n",
+                            "'\necho registering\nexit " + std::to_string(layout.ksadmin_exit) +
+                            "\n",
                         layout.ksadmin_mode);
     if (layout.escaping_link)
       fs::create_symlink("../../..", updater / "Contents/Resources");
@@ -186,6 +188,29 @@ TEST_F(SetupSystemUpdaterTest, EachFailureHasItsResultAndRunsNothingAfterIt) {
     if (fs::exists(TemporaryBase())) {
       EXPECT_TRUE(fs::is_empty(TemporaryBase())) << "the temporary copy was not removed";
     }
+  }
+}
+
+// A failing run's output and exit code are logged; a passing run's are not.
+TEST_F(SetupSystemUpdaterTest, FailingRunsLogTheirOutputAndExitCode) {
+  using Lines = std::vector<std::pair<int, std::string>>;
+  const struct {
+    Layout layout;
+    Lines logged;
+  } kCases[] = {
+      {{.install_exit = 3},
+       {{0, "Output from attempting to install system-level updater: installing\ntrouble\n"},
+        {0, "Exit code: 3"}}},
+      {{.ksadmin_exit = 5},
+       {{0, "Output from attempting to register the browser: registering\n"}, {0, "Exit code: 5"}}},
+      {{}, {}},
+  };
+  for (const auto& c : kCases) {
+    fs::remove_all(app_);
+    LayOut(c.layout);
+    logging::ScopedLogCaptureForTesting log;
+    Run(app_);
+    EXPECT_EQ(log.lines(), c.logged);
   }
 }
 
