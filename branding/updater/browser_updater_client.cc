@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 
 #include "branding/bundle_identity.h"
 #include "branding/product_identity.h"
@@ -17,6 +16,7 @@
 #include "platform/base/path_service.h"
 #include "platform/base/regular_file.h"
 #include "platform/base/scoped_fd.h"
+#include "platform/base/string_util.h"
 #include "platform/base/thread_pool.h"
 
 namespace browser_updater {
@@ -39,11 +39,9 @@ base::ScopedFD OpenOwnFolder(int parent, const char* name) {
   return folder;
 }
 
+// ASCII only, whatever the locale.
 bool SameAppId(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
+  return base::ToLowerASCII(a) == base::ToLowerASCII(b);
 }
 
 void RegisterAfterSetUp(bool installed, base::OnceCallback<void(UpdaterSetupOutcome)> done) {
