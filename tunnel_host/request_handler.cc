@@ -171,8 +171,6 @@ Outcome AnswerRequest(FILE* in, const HostContext& context) {
     case FrameStatus::kEndOfInput:
       Report(context, framed.error);
       return Outcome{std::nullopt, 1};
-    case FrameStatus::kTooLong:
-      return Reply(kReplyJsonException);
     case FrameStatus::kOk:
       break;
   }

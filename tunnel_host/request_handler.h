@@ -43,7 +43,7 @@ struct Outcome {
 Outcome HandleRequest(std::string_view message, const HostContext& context);
 
 // Reads one framed request from `in` and answers it. Input that ends early gives no reply and exit
-// status 1; a length above the limit is answered without reading the message.
+// status 1.
 Outcome AnswerRequest(FILE* in, const HostContext& context);
 
 // True when all four tools lie in `helpers_dir`: wg, wg-quick, wireguard-go and bash.

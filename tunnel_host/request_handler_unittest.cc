@@ -456,15 +456,18 @@ TEST_F(RequestHandlerTest, AnswerRequestReadsTheFrame) {
   EXPECT_EQ(ok.reply, R"({"error":"invalid type"})");
   EXPECT_EQ(ok.exit_status, 0);
 
-  Outcome too_long = answer(std::string("\x01\x00\x00\x04", 4) + R"({"type":"status"})");
-  EXPECT_EQ(too_long.reply, R"({"error":"json exception"})");
-  EXPECT_EQ(too_long.exit_status, 0);
-  EXPECT_EQ(shell_.commands(), std::vector<std::string>{});
+  // A long announced length is waited for, not answered early.
+  Outcome long_length = answer(std::string("\x01\x00\x00\x04", 4) + R"({"type":"status"})");
+  EXPECT_EQ(long_length.reply, std::nullopt);
+  EXPECT_EQ(long_length.exit_status, 1);
 
   Outcome short_input = answer(std::string("\x20\x00\x00\x00", 4) + R"({"type":"status"})");
   EXPECT_EQ(short_input.reply, std::nullopt);
   EXPECT_EQ(short_input.exit_status, 1);
-  EXPECT_EQ(diagnostics_.str(), "tunnel_host: input ended after 17 of 32 message bytes\n");
+  EXPECT_EQ(shell_.commands(), std::vector<std::string>{});
+  EXPECT_EQ(diagnostics_.str(),
+            "tunnel_host: input ended after 17 of 67108865 message bytes\n"
+            "tunnel_host: input ended after 17 of 32 message bytes\n");
 }
 
 }  // namespace
