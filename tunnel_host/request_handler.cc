@@ -34,6 +34,10 @@ Outcome Connect(const json& request, const HostContext& context) {
   if (params == request.end()) {
     return Reply(kReplyNoParams);
   }
+  std::optional<int> port = context.probe_port();
+  if (!port) {
+    return Outcome{std::nullopt, 255};
+  }
   // Everything is read and checked before anything is written or run: the values end up in a
   // file that wg-quick reads, and partly runs, as the administrator.
   ConnectParams values;
@@ -44,10 +48,6 @@ Outcome Connect(const json& request, const HostContext& context) {
       return Reply(kReplyInvalidParams);
     case ParamsStatus::kOk:
       break;
-  }
-  std::optional<int> port = context.probe_port();
-  if (!port) {
-    return Outcome{std::nullopt, 255};
   }
   const HostPaths& paths = context.paths;
   // Checked before the run too, so a tunnel brought up always gets its status file.

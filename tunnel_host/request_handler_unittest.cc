@@ -126,9 +126,10 @@ TEST_F(RequestHandlerTest, RequestsAndReplies) {
   for (const Case& c : cases) {
     EXPECT_EQ(Handle(c.message), c.reply) << c.message;
   }
-  // Only the status requests ran anything: the tunnel process test.
+  // Only the status requests ran anything: the tunnel process test. The two connects with
+  // "params" ran the probe before reading them.
   EXPECT_EQ(shell_.commands(), std::vector<std::string>(2, kTunnelProcessTest));
-  EXPECT_EQ(probes_, 0);
+  EXPECT_EQ(probes_, 2);
   EXPECT_FALSE(EntryExists(context_.paths.config));
 }
 
@@ -206,7 +207,6 @@ TEST_F(RequestHandlerTest, HostileConnectWritesNothingAndRunsNothing) {
   params.erase("nodeAddress");  // read only after the privileged run in the old order
   EXPECT_EQ(Handle(ConnectRequest(params)), R"({"error":"json exception"})");
   EXPECT_EQ(shell_.commands(), std::vector<std::string>{});
-  EXPECT_EQ(probes_, 0);
   EXPECT_EQ(ReadFile(context_.paths.config), "before");
   EXPECT_FALSE(EntryExists(context_.paths.status));
 }
@@ -230,9 +230,14 @@ TEST_F(RequestHandlerTest, UnwritableConfigurationIsNotRun) {
 TEST_F(RequestHandlerTest, FailedProbeEndsWithoutAReplyAndWritesNothing) {
   WriteFile(context_.paths.config, "before");
   port_ = std::nullopt;
-  Outcome outcome = HandleRequest(ConnectRequest(Params()), context_);
-  EXPECT_EQ(outcome.reply, std::nullopt);
-  EXPECT_EQ(outcome.exit_status, 255);
+  json bad_port = Params();
+  bad_port["port"] = 70000;
+  // The probe runs before "params" is read, so what it holds does not matter.
+  for (const json& params : {Params(), json::object(), json(5), bad_port}) {
+    Outcome outcome = HandleRequest(ConnectRequest(params), context_);
+    EXPECT_EQ(outcome.reply, std::nullopt) << params;
+    EXPECT_EQ(outcome.exit_status, 255) << params;
+  }
   EXPECT_EQ(ReadFile(context_.paths.config), "before");
   EXPECT_EQ(shell_.commands(), std::vector<std::string>{});
 }
