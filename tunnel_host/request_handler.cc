@@ -45,7 +45,9 @@ Outcome Connect(const json& request, const HostContext& context) {
     case ParamsStatus::kWrongType:
       return Reply(kReplyJsonException);
     case ParamsStatus::kInvalid:
-      return Reply(kReplyInvalidParams);
+      // The client knows only the connect's own replies; the reason goes to standard error.
+      Report(context, "refusing the connect: a parameter is no valid key, address, host or port");
+      return Reply(kReplyFalse);
     case ParamsStatus::kOk:
       break;
   }

@@ -19,7 +19,6 @@ inline constexpr char kReplyJsonException[] = R"({"error":"json exception"})";
 inline constexpr char kReplyInvalidJson[] = R"({"error":"invalid json"})";
 inline constexpr char kReplyInvalidType[] = R"({"error":"invalid type"})";
 inline constexpr char kReplyNoParams[] = R"({"error":"invalid json, no 'params'"})";
-inline constexpr char kReplyInvalidParams[] = R"({"error":"invalid params"})";
 inline constexpr char kReplyTrue[] = R"({"result":true})";
 inline constexpr char kReplyFalse[] = R"({"result":false})";
 

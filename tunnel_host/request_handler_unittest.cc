@@ -201,7 +201,12 @@ TEST_F(RequestHandlerTest, HostileConnectWritesNothingAndRunsNothing) {
   for (const auto& [member, value] : hostile) {
     json params = Params();
     params[member] = value;
-    EXPECT_EQ(Handle(ConnectRequest(params)), R"({"error":"invalid params"})") << member;
+    diagnostics_.str("");
+    EXPECT_EQ(Handle(ConnectRequest(params)), R"({"result":false})") << member;
+    EXPECT_EQ(diagnostics_.str(),
+              "tunnel_host: refusing the connect: a parameter is no valid key, address, host or "
+              "port\n")
+        << member;
   }
   json params = Params();
   params.erase("nodeAddress");  // read only after the privileged run in the old order
