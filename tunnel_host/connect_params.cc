@@ -19,11 +19,6 @@ Read ReadString(const json& params, const char* name, std::string* out) {
     return Read::kWrongType;
   }
   *out = it->get<std::string>();
-  for (unsigned char c : *out) {
-    if (c < 0x20 || c == 0x7F) {
-      return Read::kInvalid;
-    }
-  }
   return Read::kOk;
 }
 

@@ -135,9 +135,6 @@ TEST(ConnectParamsTest, HostileAndMalformedValuesAreInvalid) {
       {"port", -1},
       {"port", false},
       {"port", 0.5},
-      {"address", "a\nb"},
-      {"address", "a\x7f"},
-      {"nodeAddress", "\t"},
   };
   for (const Case& c : cases) {
     json params = GoodParams();
@@ -160,6 +157,10 @@ TEST(ConnectParamsTest, AcceptedHostsAndPorts) {
       {"port", 443.9},
       {"port", true},
       {"address", "ünïcode"},
+      // The status members never reach the configuration; JSON escapes what needs it.
+      {"address", "a\x7f"},
+      {"address", "a\nb"},
+      {"nodeAddress", "\t"},
       {"ipV6", "::ffff:10.8.0.2"},
   };
   for (const Case& c : cases) {
@@ -203,6 +204,10 @@ TEST(ConnectParamsTest, StatusTextIsCompactAndSorted) {
   params.address = "q\"uote/ü";
   EXPECT_EQ(StatusText(params),
             R"({"address":"q\"uote/ü","interface":"wg98","nodeAddress":"n","sessionId":-42})");
+  params.address = "\x7f\n";
+  EXPECT_EQ(
+      StatusText(params),
+      "{\"address\":\"\x7f\\n\",\"interface\":\"wg98\",\"nodeAddress\":\"n\",\"sessionId\":-42}");
 }
 
 }  // namespace

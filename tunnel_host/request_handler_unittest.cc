@@ -196,7 +196,6 @@ TEST_F(RequestHandlerTest, HostileConnectWritesNothingAndRunsNothing) {
       {"ipV6", "fd00::2\nTable = off"},
       {"host", "h:1\nPostUp = id #"},
       {"port", 70000},
-      {"address", "a\x7f"},
   };
   for (const auto& [member, value] : hostile) {
     json params = Params();
