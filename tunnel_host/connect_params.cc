@@ -76,6 +76,12 @@ bool IsIpV6(const std::string& text) {
   return inet_pton(AF_INET6, text.c_str(), &address) == 1;
 }
 
+// The endpoint form "[address]" of an IPv6 host.
+bool IsBracketedIpV6(const std::string& text) {
+  return text.size() > 2 && text.front() == '[' && text.back() == ']' &&
+         IsIpV6(text.substr(1, text.size() - 2));
+}
+
 bool IsAlnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
@@ -142,8 +148,9 @@ ParamsStatus ReadConnectParams(const json& params, ConnectParams* out) {
   }
   if (invalid || !IsWireGuardKey(out->wg_private_key) || !IsWireGuardKey(out->host_public_key) ||
       !IsIpV4(out->ip_v4) || !IsIpV6(out->ip_v6) ||
-      !(IsIpV4(out->host) || IsIpV6(out->host) || IsDnsName(out->host)) || out->port < 1 ||
-      out->port > 65535) {
+      !(IsIpV4(out->host) || IsIpV6(out->host) || IsBracketedIpV6(out->host) ||
+        IsDnsName(out->host)) ||
+      out->port < 1 || out->port > 65535) {
     return ParamsStatus::kInvalid;
   }
   return ParamsStatus::kOk;

@@ -128,7 +128,9 @@ TEST(ConnectParamsTest, HostileAndMalformedValuesAreInvalid) {
       {"host", "-vpn.example.com"},
       {"host", "vpn..example.com"},
       {"host", ""},
-      {"host", "[fd00::1]"},
+      {"host", "[10.200.1.2]"},
+      {"host", "[fd00::1"},
+      {"host", "[]"},
       {"host", std::string(64, 'a') + ".com"},
       {"port", 0},
       {"port", 70000},
@@ -150,6 +152,7 @@ TEST(ConnectParamsTest, AcceptedHostsAndPorts) {
   } cases[] = {
       {"host", "vpn-1.example.com"},
       {"host", "fd00::1"},
+      {"host", "[fd00::1]"},
       {"host", "localhost"},
       {"host", "192.0.2.1"},
       {"port", 1},
