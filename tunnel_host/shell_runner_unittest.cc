@@ -1,5 +1,8 @@
 #include "tunnel_host/shell_runner.h"
 
+#include <sys/resource.h>
+
+#include <stdexcept>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -14,9 +17,8 @@ TEST(ExecTest, ReturnsStandardOutputOnlyAndIgnoresTheExitStatus) {
 
 TEST(ExecTest, LongLinesArriveWhole) {
   // 3000 bytes without a line feed take several 1023-byte reads.
-  std::optional<std::string> output = exec("head -c 3000 /dev/zero | tr '\\0' a; echo; echo b");
-  ASSERT_TRUE(output);
-  EXPECT_EQ(*output, std::string(3000, 'a') + "\nb\n");
+  EXPECT_EQ(exec("head -c 3000 /dev/zero | tr '\\0' a; echo; echo b"),
+            std::string(3000, 'a') + "\nb\n");
 }
 
 TEST(ExecTest, ANulByteEndsWhatEachReadContributes) {
@@ -28,6 +30,29 @@ TEST(ExecTest, CommandsSeeTheEnvironment) {
   setenv("TUNNEL_HOST_EXEC_TEST", "seen", 1);
   EXPECT_EQ(exec("echo $TUNNEL_HOST_EXEC_TEST"), "seen\n");
   unsetenv("TUNNEL_HOST_EXEC_TEST");
+}
+
+TEST(ExecTest, AShellThatCannotStartRaisesTheRuntimeError) {
+  struct rlimit previous;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &previous), 0);
+  // With every descriptor number below the limit taken, popen gets no pipe.
+  struct rlimit tight = previous;
+  tight.rlim_cur = 3;
+  std::string raised;
+  std::optional<std::string> run = std::string("not run");
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  try {
+    exec("echo no");
+  } catch (const std::runtime_error& error) {
+    raised = error.what();
+  }
+  PopenShellRunner shell;
+  run = shell.Run("echo no");
+  setrlimit(RLIMIT_NOFILE, &previous);
+  EXPECT_EQ(raised, "popen() failed!");
+  EXPECT_EQ(run, std::nullopt);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "tunnel_host: popen() failed!\n");
 }
 
 }  // namespace
