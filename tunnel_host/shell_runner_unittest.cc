@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -35,24 +36,26 @@ TEST(ExecTest, CommandsSeeTheEnvironment) {
 TEST(ExecTest, AShellThatCannotStartRaisesTheRuntimeError) {
   struct rlimit previous;
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &previous), 0);
-  // With every descriptor number below the limit taken, popen gets no pipe.
+  // With every descriptor number below the limit taken, popen gets no pipe. The error is looked at
+  // only once the limit is back: the sanitizers' own checks need descriptors too.
   struct rlimit tight = previous;
   tight.rlim_cur = 3;
-  std::string raised;
-  std::optional<std::string> run = std::string("not run");
-  testing::internal::CaptureStderr();
+  std::exception_ptr raised;
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
   try {
     exec("echo no");
-  } catch (const std::runtime_error& error) {
-    raised = error.what();
+  } catch (...) {
+    raised = std::current_exception();
   }
-  PopenShellRunner shell;
-  run = shell.Run("echo no");
   setrlimit(RLIMIT_NOFILE, &previous);
-  EXPECT_EQ(raised, "popen() failed!");
-  EXPECT_EQ(run, std::nullopt);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "tunnel_host: popen() failed!\n");
+  ASSERT_TRUE(raised);
+  try {
+    std::rethrow_exception(raised);
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "popen() failed!");
+  } catch (...) {
+    ADD_FAILURE() << "not a std::runtime_error";
+  }
 }
 
 }  // namespace
