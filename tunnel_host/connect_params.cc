@@ -19,11 +19,6 @@ Read ReadString(const json& params, const char* name, std::string* out) {
     return Read::kWrongType;
   }
   *out = it->get<std::string>();
-  for (unsigned char c : *out) {
-    if (c < 0x20 || c == 0x7F) {
-      return Read::kInvalid;
-    }
-  }
   return Read::kOk;
 }
 
@@ -79,6 +74,12 @@ bool IsIpV4(const std::string& text) {
 bool IsIpV6(const std::string& text) {
   in6_addr address;
   return inet_pton(AF_INET6, text.c_str(), &address) == 1;
+}
+
+// The endpoint form "[address]" of an IPv6 host.
+bool IsBracketedIpV6(const std::string& text) {
+  return text.size() > 2 && text.front() == '[' && text.back() == ']' &&
+         IsIpV6(text.substr(1, text.size() - 2));
 }
 
 bool IsAlnum(char c) {
@@ -147,8 +148,9 @@ ParamsStatus ReadConnectParams(const json& params, ConnectParams* out) {
   }
   if (invalid || !IsWireGuardKey(out->wg_private_key) || !IsWireGuardKey(out->host_public_key) ||
       !IsIpV4(out->ip_v4) || !IsIpV6(out->ip_v6) ||
-      !(IsIpV4(out->host) || IsIpV6(out->host) || IsDnsName(out->host)) || out->port < 1 ||
-      out->port > 65535) {
+      !(IsIpV4(out->host) || IsIpV6(out->host) || IsBracketedIpV6(out->host) ||
+        IsDnsName(out->host)) ||
+      out->port < 1 || out->port > 65535) {
     return ParamsStatus::kInvalid;
   }
   return ParamsStatus::kOk;

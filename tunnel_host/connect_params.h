@@ -30,8 +30,9 @@ enum class ParamsStatus {
 
 // Reads all nine members of `params` into `out`. Integers keep their low 32 bits, numbers with a
 // fraction are cut toward zero (outside the 32-bit range they are invalid), true and false read as
-// 1 and 0. Keys must be WireGuard keys, addresses literals of their family, the host an address
-// or a DNS name, the port 1 to 65535, and no string may hold a control character.
+// 1 and 0. Of the values written into the configuration, keys must be WireGuard keys, addresses
+// literals of their family, the host an address (IPv6 also in brackets) or a DNS name and the port
+// 1 to 65535; the status members are taken as they are.
 ParamsStatus ReadConnectParams(const nlohmann::json& params, ConnectParams* out);
 
 // True for 44 characters of standard Base64 that decode to exactly 32 bytes.

@@ -128,16 +128,15 @@ TEST(ConnectParamsTest, HostileAndMalformedValuesAreInvalid) {
       {"host", "-vpn.example.com"},
       {"host", "vpn..example.com"},
       {"host", ""},
-      {"host", "[fd00::1]"},
+      {"host", "[10.200.1.2]"},
+      {"host", "[fd00::1"},
+      {"host", "[]"},
       {"host", std::string(64, 'a') + ".com"},
       {"port", 0},
       {"port", 70000},
       {"port", -1},
       {"port", false},
       {"port", 0.5},
-      {"address", "a\nb"},
-      {"address", "a\x7f"},
-      {"nodeAddress", "\t"},
   };
   for (const Case& c : cases) {
     json params = GoodParams();
@@ -153,6 +152,7 @@ TEST(ConnectParamsTest, AcceptedHostsAndPorts) {
   } cases[] = {
       {"host", "vpn-1.example.com"},
       {"host", "fd00::1"},
+      {"host", "[fd00::1]"},
       {"host", "localhost"},
       {"host", "192.0.2.1"},
       {"port", 1},
@@ -160,6 +160,10 @@ TEST(ConnectParamsTest, AcceptedHostsAndPorts) {
       {"port", 443.9},
       {"port", true},
       {"address", "ünïcode"},
+      // The status members never reach the configuration; JSON escapes what needs it.
+      {"address", "a\x7f"},
+      {"address", "a\nb"},
+      {"nodeAddress", "\t"},
       {"ipV6", "::ffff:10.8.0.2"},
   };
   for (const Case& c : cases) {
@@ -203,6 +207,10 @@ TEST(ConnectParamsTest, StatusTextIsCompactAndSorted) {
   params.address = "q\"uote/ü";
   EXPECT_EQ(StatusText(params),
             R"({"address":"q\"uote/ü","interface":"wg98","nodeAddress":"n","sessionId":-42})");
+  params.address = "\x7f\n";
+  EXPECT_EQ(
+      StatusText(params),
+      "{\"address\":\"\x7f\\n\",\"interface\":\"wg98\",\"nodeAddress\":\"n\",\"sessionId\":-42}");
 }
 
 }  // namespace

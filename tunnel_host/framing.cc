@@ -13,10 +13,6 @@ FramedMessage ReadFramedMessage(FILE* in) {
     }
     length |= static_cast<uint32_t>(c) << (8 * i);
   }
-  if (length > kMaxMessageLength) {
-    result.status = FrameStatus::kTooLong;
-    return result;
-  }
   for (uint32_t i = 0; i < length; ++i) {
     int c = getc(in);
     if (c == EOF) {

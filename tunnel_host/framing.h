@@ -10,12 +10,8 @@
 
 namespace tunnel_host {
 
-// The browser's own limit for a message to a host.
-inline constexpr uint32_t kMaxMessageLength = 64u * 1024 * 1024;
-
 enum class FrameStatus {
   kOk,
-  kTooLong,     // the length field announced more than kMaxMessageLength; nothing more was read
   kEndOfInput,  // the input ended inside the length field or the message
 };
 
@@ -25,7 +21,8 @@ struct FramedMessage {
   std::string error;  // one line when status is kEndOfInput
 };
 
-// Reads one framed message from `in`, byte by byte, so nothing after it is consumed.
+// Reads one framed message from `in`, byte by byte, so nothing after it is consumed. Any length
+// is taken as announced: the bytes are only stored as they arrive.
 FramedMessage ReadFramedMessage(FILE* in);
 
 // The length field (the low 32 bits of the byte count) followed by `reply`.

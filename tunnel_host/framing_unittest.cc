@@ -60,6 +60,9 @@ TEST(FramingTest, InputEndingEarlyIsNeverTakenAsAByte) {
       {std::string("\x05\x00\x00\x00", 4) + "abcd", "input ended after 4 of 5 message bytes"},
       // 0xFF bytes are data, not the end of input.
       {std::string("\x02\x00\x00\x00\xff", 5), "input ended after 1 of 2 message bytes"},
+      // No length is too long to be read as announced.
+      {std::string("\x01\x00\x00\x04{}", 6), "input ended after 2 of 67108865 message bytes"},
+      {std::string("\xff\xff\xff\xff", 4), "input ended after 0 of 4294967295 message bytes"},
   };
   for (const Case& c : cases) {
     FramedMessage message = ReadFrom(c.bytes);
@@ -67,27 +70,6 @@ TEST(FramingTest, InputEndingEarlyIsNeverTakenAsAByte) {
     EXPECT_EQ(message.error, c.error);
     EXPECT_EQ(message.message, "");
   }
-}
-
-TEST(FramingTest, LengthAboveTheLimitIsRefusedWithoutReadingTheMessage) {
-  std::string rest;
-  uint32_t over = kMaxMessageLength + 1;
-  std::string header = {static_cast<char>(over), static_cast<char>(over >> 8),
-                        static_cast<char>(over >> 16), static_cast<char>(over >> 24)};
-  FramedMessage message = ReadFrom(header + "{}", &rest);
-  EXPECT_EQ(message.status, FrameStatus::kTooLong);
-  EXPECT_EQ(rest, "{}");
-
-  message = ReadFrom(std::string("\xff\xff\xff\xff", 4), &rest);
-  EXPECT_EQ(message.status, FrameStatus::kTooLong);
-}
-
-TEST(FramingTest, ExactlyTheLimitIsRead) {
-  std::string body(kMaxMessageLength, 'x');
-  std::string header = {0, 0, 0, 4};  // 64 MiB
-  FramedMessage message = ReadFrom(header + body);
-  EXPECT_EQ(message.status, FrameStatus::kOk);
-  EXPECT_EQ(message.message.size(), kMaxMessageLength);
 }
 
 TEST(FramingTest, ReplyIsPrecededByItsLittleEndianLengthAndFollowedByNothing) {

@@ -34,6 +34,10 @@ Outcome Connect(const json& request, const HostContext& context) {
   if (params == request.end()) {
     return Reply(kReplyNoParams);
   }
+  std::optional<int> port = context.probe_port();
+  if (!port) {
+    return Outcome{std::nullopt, 255};
+  }
   // Everything is read and checked before anything is written or run: the values end up in a
   // file that wg-quick reads, and partly runs, as the administrator.
   ConnectParams values;
@@ -41,13 +45,11 @@ Outcome Connect(const json& request, const HostContext& context) {
     case ParamsStatus::kWrongType:
       return Reply(kReplyJsonException);
     case ParamsStatus::kInvalid:
-      return Reply(kReplyInvalidParams);
+      // The client knows only the connect's own replies; the reason goes to standard error.
+      Report(context, "refusing the connect: a parameter is no valid key, address, host or port");
+      return Reply(kReplyFalse);
     case ParamsStatus::kOk:
       break;
-  }
-  std::optional<int> port = context.probe_port();
-  if (!port) {
-    return Outcome{std::nullopt, 255};
   }
   const HostPaths& paths = context.paths;
   // Checked before the run too, so a tunnel brought up always gets its status file.
@@ -171,8 +173,6 @@ Outcome AnswerRequest(FILE* in, const HostContext& context) {
     case FrameStatus::kEndOfInput:
       Report(context, framed.error);
       return Outcome{std::nullopt, 1};
-    case FrameStatus::kTooLong:
-      return Reply(kReplyJsonException);
     case FrameStatus::kOk:
       break;
   }

@@ -19,7 +19,6 @@ inline constexpr char kReplyJsonException[] = R"({"error":"json exception"})";
 inline constexpr char kReplyInvalidJson[] = R"({"error":"invalid json"})";
 inline constexpr char kReplyInvalidType[] = R"({"error":"invalid type"})";
 inline constexpr char kReplyNoParams[] = R"({"error":"invalid json, no 'params'"})";
-inline constexpr char kReplyInvalidParams[] = R"({"error":"invalid params"})";
 inline constexpr char kReplyTrue[] = R"({"result":true})";
 inline constexpr char kReplyFalse[] = R"({"result":false})";
 
@@ -43,7 +42,7 @@ struct Outcome {
 Outcome HandleRequest(std::string_view message, const HostContext& context);
 
 // Reads one framed request from `in` and answers it. Input that ends early gives no reply and exit
-// status 1; a length above the limit is answered without reading the message.
+// status 1.
 Outcome AnswerRequest(FILE* in, const HostContext& context);
 
 // True when all four tools lie in `helpers_dir`: wg, wg-quick, wireguard-go and bash.

@@ -38,10 +38,9 @@ const std::string& ScratchDir() {
 }
 
 bool IsKnownReply(const std::string& reply) {
-  for (const char* fixed :
-       {tunnel_host::kReplyJsonException, tunnel_host::kReplyInvalidJson,
-        tunnel_host::kReplyInvalidType, tunnel_host::kReplyNoParams,
-        tunnel_host::kReplyInvalidParams, tunnel_host::kReplyTrue, tunnel_host::kReplyFalse}) {
+  for (const char* fixed : {tunnel_host::kReplyJsonException, tunnel_host::kReplyInvalidJson,
+                            tunnel_host::kReplyInvalidType, tunnel_host::kReplyNoParams,
+                            tunnel_host::kReplyTrue, tunnel_host::kReplyFalse}) {
     if (reply == fixed) {
       return true;
     }

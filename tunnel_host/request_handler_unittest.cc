@@ -126,9 +126,10 @@ TEST_F(RequestHandlerTest, RequestsAndReplies) {
   for (const Case& c : cases) {
     EXPECT_EQ(Handle(c.message), c.reply) << c.message;
   }
-  // Only the status requests ran anything: the tunnel process test.
+  // Only the status requests ran anything: the tunnel process test. The two connects with
+  // "params" ran the probe before reading them.
   EXPECT_EQ(shell_.commands(), std::vector<std::string>(2, kTunnelProcessTest));
-  EXPECT_EQ(probes_, 0);
+  EXPECT_EQ(probes_, 2);
   EXPECT_FALSE(EntryExists(context_.paths.config));
 }
 
@@ -195,18 +196,21 @@ TEST_F(RequestHandlerTest, HostileConnectWritesNothingAndRunsNothing) {
       {"ipV6", "fd00::2\nTable = off"},
       {"host", "h:1\nPostUp = id #"},
       {"port", 70000},
-      {"address", "a\x7f"},
   };
   for (const auto& [member, value] : hostile) {
     json params = Params();
     params[member] = value;
-    EXPECT_EQ(Handle(ConnectRequest(params)), R"({"error":"invalid params"})") << member;
+    diagnostics_.str("");
+    EXPECT_EQ(Handle(ConnectRequest(params)), R"({"result":false})") << member;
+    EXPECT_EQ(diagnostics_.str(),
+              "tunnel_host: refusing the connect: a parameter is no valid key, address, host or "
+              "port\n")
+        << member;
   }
   json params = Params();
   params.erase("nodeAddress");  // read only after the privileged run in the old order
   EXPECT_EQ(Handle(ConnectRequest(params)), R"({"error":"json exception"})");
   EXPECT_EQ(shell_.commands(), std::vector<std::string>{});
-  EXPECT_EQ(probes_, 0);
   EXPECT_EQ(ReadFile(context_.paths.config), "before");
   EXPECT_FALSE(EntryExists(context_.paths.status));
 }
@@ -230,9 +234,14 @@ TEST_F(RequestHandlerTest, UnwritableConfigurationIsNotRun) {
 TEST_F(RequestHandlerTest, FailedProbeEndsWithoutAReplyAndWritesNothing) {
   WriteFile(context_.paths.config, "before");
   port_ = std::nullopt;
-  Outcome outcome = HandleRequest(ConnectRequest(Params()), context_);
-  EXPECT_EQ(outcome.reply, std::nullopt);
-  EXPECT_EQ(outcome.exit_status, 255);
+  json bad_port = Params();
+  bad_port["port"] = 70000;
+  // The probe runs before "params" is read, so what it holds does not matter.
+  for (const json& params : {Params(), json::object(), json(5), bad_port}) {
+    Outcome outcome = HandleRequest(ConnectRequest(params), context_);
+    EXPECT_EQ(outcome.reply, std::nullopt) << params;
+    EXPECT_EQ(outcome.exit_status, 255) << params;
+  }
   EXPECT_EQ(ReadFile(context_.paths.config), "before");
   EXPECT_EQ(shell_.commands(), std::vector<std::string>{});
 }
@@ -456,15 +465,18 @@ TEST_F(RequestHandlerTest, AnswerRequestReadsTheFrame) {
   EXPECT_EQ(ok.reply, R"({"error":"invalid type"})");
   EXPECT_EQ(ok.exit_status, 0);
 
-  Outcome too_long = answer(std::string("\x01\x00\x00\x04", 4) + R"({"type":"status"})");
-  EXPECT_EQ(too_long.reply, R"({"error":"json exception"})");
-  EXPECT_EQ(too_long.exit_status, 0);
-  EXPECT_EQ(shell_.commands(), std::vector<std::string>{});
+  // A long announced length is waited for, not answered early.
+  Outcome long_length = answer(std::string("\x01\x00\x00\x04", 4) + R"({"type":"status"})");
+  EXPECT_EQ(long_length.reply, std::nullopt);
+  EXPECT_EQ(long_length.exit_status, 1);
 
   Outcome short_input = answer(std::string("\x20\x00\x00\x00", 4) + R"({"type":"status"})");
   EXPECT_EQ(short_input.reply, std::nullopt);
   EXPECT_EQ(short_input.exit_status, 1);
-  EXPECT_EQ(diagnostics_.str(), "tunnel_host: input ended after 17 of 32 message bytes\n");
+  EXPECT_EQ(shell_.commands(), std::vector<std::string>{});
+  EXPECT_EQ(diagnostics_.str(),
+            "tunnel_host: input ended after 17 of 67108865 message bytes\n"
+            "tunnel_host: input ended after 17 of 32 message bytes\n");
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <stdio.h>
 
+#include <iostream>
+#include <stdexcept>
+
 namespace tunnel_host {
 
-std::optional<std::string> exec(const char* command) {
+std::string exec(const char* command) {
   FILE* pipe = popen(command, "r");
   if (!pipe) {
-    return std::nullopt;
+    throw std::runtime_error("popen() failed!");
   }
   std::string result;
   char buffer[1024];
@@ -19,7 +22,12 @@ std::optional<std::string> exec(const char* command) {
 }
 
 std::optional<std::string> PopenShellRunner::Run(const std::string& command) {
-  return exec(command.c_str());
+  try {
+    return exec(command.c_str());
+  } catch (const std::runtime_error& error) {
+    std::cerr << "tunnel_host: " << error.what() << std::endl;
+    return std::nullopt;
+  }
 }
 
 }  // namespace tunnel_host

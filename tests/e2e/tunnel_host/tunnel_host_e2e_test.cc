@@ -573,10 +573,10 @@ TEST_F(TunnelHostE2eTest, HostileConnectWritesNothingAndRunsNothing) {
   StartProbeListener();
   json request = ConnectRequest();
   request["params"]["wgPrivateKey"] = client_private_ + "\nPostUp = touch /var/tmp/owned";
-  EXPECT_EQ(Ask(request), R"({"error":"invalid params"})");
+  EXPECT_EQ(Ask(request), R"({"result":false})");
   request = ConnectRequest();
   request["params"]["host"] = "10.200.1.2:51820\nPostUp = touch /var/tmp/owned #";
-  EXPECT_EQ(Ask(request), R"({"error":"invalid params"})");
+  EXPECT_EQ(Ask(request), R"({"result":false})");
   EXPECT_FALSE(EntryExists(kConfig));
   EXPECT_FALSE(EntryExists(kStatusFile));
   EXPECT_FALSE(EntryExists("/var/tmp/owned"));
