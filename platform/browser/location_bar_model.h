@@ -8,7 +8,7 @@
 
 namespace chrome {
 
-// The URL formatter's text: the spec, without the trailing slash of a bare host
+// The URL formatter's text: the URL's canonical text, without the trailing slash of a bare host
 // ("chrome://settings/" gives "chrome://settings").
 std::u16string FormatUrl(const GURL& url);
 
