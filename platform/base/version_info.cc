@@ -2,10 +2,6 @@
 
 namespace version_info {
 
-std::string_view GetVersionNumber() {
-  return PLATFORM_VERSION_NUMBER;
-}
-
 int GetMajorVersionNumber() {
   return PLATFORM_VERSION_MAJOR;
 }

@@ -11,10 +11,6 @@ void SetLastUsedProfile(Profile* profile) {
   g_last_used_profile = profile;
 }
 
-Profile* GetLastUsedProfile() {
-  return g_last_used_profile;
-}
-
 Profile* GetLastUsedProfileAllowedByPolicy() {
   Profile* profile = g_last_used_profile;
   if (!profile)

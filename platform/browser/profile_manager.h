@@ -8,7 +8,6 @@ namespace chrome {
 
 // Null until the embedder names one; the profile must outlive its use here.
 void SetLastUsedProfile(Profile* profile);
-Profile* GetLastUsedProfile();
 // The last used profile, or its primary off-the-record profile when it is a guest or system
 // profile or when policy forces incognito mode in it. Null when none was named.
 Profile* GetLastUsedProfileAllowedByPolicy();
