@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -186,7 +187,16 @@ TEST_F(WakeJobTest, EachScopeGetsItsDictionary) {
   EXPECT_TRUE(registered[1].second);
 }
 
+// What the temporary folder holds; the sandbox may already hold the folder of a checkout there.
+std::set<fs::path> TemporaryEntries() {
+  std::set<fs::path> entries;
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::temp_directory_path()))
+    entries.insert(entry.path());
+  return entries;
+}
+
 TEST_F(WakeJobTest, AFailedBootstrapRestoresTheBackupButStillFails) {
+  const std::set<fs::path> temporary_before = TemporaryEntries();
   const std::string old_job =
       "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Label</key>"
       "<string>com.Velmora.VelmoraUpdater.wake.system</string></dict></plist>";
@@ -211,7 +221,7 @@ TEST_F(WakeJobTest, AFailedBootstrapRestoresTheBackupButStillFails) {
   EXPECT_TRUE(log.Contains("Failed to restore backup plist."));
   EXPECT_EQ(Read(kSystemPlist), old_job);
   // The backup's temporary folder is gone on both paths.
-  EXPECT_TRUE(fs::is_empty(fs::temp_directory_path()));
+  EXPECT_EQ(TemporaryEntries(), temporary_before);
 }
 
 TEST_F(WakeJobTest, AFailedFirstBootstrapLeavesNoPlist) {
